@@ -1,0 +1,31 @@
+# Sourced by the project's scripts: require_packages PKG... makes sure the
+# named Debian packages are installed. As root it installs what is missing
+# (apt-get update once, then apt-get install -y); otherwise it names the
+# missing packages in one line and fails.
+
+playfield_apt_updated=${playfield_apt_updated:-no}
+
+require_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "playfield: please install these Debian packages first: sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+    if [ "$playfield_apt_updated" != yes ]; then
+        echo "playfield: apt-get update" >&2
+        DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null || return 1
+        playfield_apt_updated=yes
+    fi
+    echo "playfield: installing ${missing[*]}" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# The packages every build needs.
+PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the GCC and Clang builds with
+# warnings as errors, and the AddressSanitizer/UndefinedBehaviorSanitizer
+# build. Exits non-zero on the first failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/require-packages.sh
+
+require_packages "${PLAYFIELD_BUILD_PACKAGES[@]}"
+
+jobs=$(nproc)
+for preset in gcc clang sanitize; do
+    echo "== $preset: configure and build"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    echo "== $preset: test"
+    ctest --preset "$preset" -j "$jobs"
+done
+echo "== all test runs passed"

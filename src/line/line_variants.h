@@ -1,0 +1,38 @@
+// The per-instruction-set forms of the scanline primitives.
+//
+// Each variant is a complete set of the eight primitives, bit-identical to
+// the portable form (line_portable.cpp), which is the reference and the
+// fallback on every target. The public symbols of line.h call the set
+// chosen once at start-up; nothing tests the processor per call.
+#pragma once
+
+#include <cstdint>
+
+using LineBlend = int (*)(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b);
+using LineShift = int (*)(std::uint16_t* dst, const std::uint16_t* src);
+
+struct LinePrimitives {
+    const char* name;
+    bool (*runs_here)();  // whether this processor can execute the set
+    LineBlend add;
+    LineBlend sub;
+    LineBlend mask_fg_bg;
+    LineBlend madd_mix_fg_bg;
+    LineBlend msub_mix_fg_bg;
+    LineShift shift_left;
+    LineShift shift_left_2x;
+    LineShift shift_left_4x;
+};
+
+extern const LinePrimitives line_primitives_portable;
+
+// Every set this build contains, the portable one first.
+extern const LinePrimitives* const line_variants[];
+extern const int line_variant_count;
+
+// Makes the public symbols use the last (fastest) set that runs here.
+// Called once by each program before its first frame.
+void SelectLinePrimitives();
+
+// The set the public symbols use now.
+const LinePrimitives& SelectedLinePrimitives();

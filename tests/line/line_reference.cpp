@@ -1,0 +1,63 @@
+// Per-channel reference forms of the scanline primitives.
+#include "line/line_reference.h"
+
+namespace {
+
+struct Channels {
+    int red, green, blue;
+};
+
+Channels Unpack(std::uint16_t p) { return {p >> 11, (p >> 5) & 63, p & 31}; }
+
+std::uint16_t Pack(Channels c) {
+    return static_cast<std::uint16_t>((c.red << 11) | (c.green << 5) | c.blue);
+}
+
+std::uint16_t AddPixel(std::uint16_t a, std::uint16_t b) {
+    Channels x = Unpack(a), y = Unpack(b);
+    return Pack({x.red / 2 + y.red / 2, x.green / 2 + y.green / 2, x.blue / 2 + y.blue / 2});
+}
+
+std::uint16_t SubPixel(std::uint16_t a, std::uint16_t b) {
+    Channels x = Unpack(a), y = Unpack(b);
+    return Pack({16 + x.red / 2 - y.red / 2, 32 + x.green / 2 - y.green / 2, 16 + x.blue / 2 - y.blue / 2});
+}
+
+bool Opaque(std::uint16_t p) { return (p & 0x0800) != 0; }
+bool MixFlag(std::uint16_t p) { return (p & 0x0020) != 0; }
+
+}  // namespace
+
+Line ReferenceLine(LineOp op, const Line& a, const Line& b) {
+    Line out{};
+    switch (op) {
+        case LineOp::Add:
+            for (int i = 0; i < 320; ++i) out[i] = AddPixel(a[i], b[i]);
+            break;
+        case LineOp::Sub:
+            for (int i = 0; i < 320; ++i) out[i] = SubPixel(a[i], b[i]);
+            break;
+        case LineOp::MaskFgBg:
+            for (int i = 0; i < 320; ++i) out[i] = Opaque(a[i]) ? a[i] : b[i];
+            break;
+        case LineOp::MAddMix:
+        case LineOp::MSubMix:
+            for (int i = 0; i < 320; i += 2) {
+                std::uint16_t odd = a[i + 1];
+                for (int k = i; k < i + 2; ++k) {
+                    if (MixFlag(odd)) out[k] = b[k];
+                    else if (Opaque(odd)) out[k] = a[k];
+                    else out[k] = op == LineOp::MAddMix ? AddPixel(a[k], b[k]) : SubPixel(a[k], b[k]);
+                }
+            }
+            break;
+        case LineOp::Shift1:
+        case LineOp::Shift2:
+        case LineOp::Shift4: {
+            int n = op == LineOp::Shift1 ? 1 : op == LineOp::Shift2 ? 2 : 4;
+            for (int i = 0; i < 320 - n; ++i) out[i] = a[i + n];
+            break;
+        }
+    }
+    return out;
+}
