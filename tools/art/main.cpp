@@ -1,0 +1,66 @@
+// playfield-art: paints the images and writes them as PNG files.
+//
+//   playfield-art OUTDIR [NAME...]
+//
+// With no names, all nine images are written, each as OUTDIR/NAME.png.
+#include "art/painters.h"
+#include "png565/png565.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Painter {
+    const char* name;
+    Image565 (*paint)();
+};
+
+const Painter kPainters[] = {
+    {"font1", PaintFont1},
+    {"horizontal_rainbow", PaintHorizontalRainbow},
+    {"vertical_rainbow", PaintVerticalRainbow},
+    {"cubic_horizontal", PaintCubicHorizontal},
+    {"cubic_vertical", PaintCubicVertical},
+    {"splashes1", PaintSplashes1},
+    {"sinus", PaintSinus},
+    {"niceplace", PaintNiceplace},
+    {"repeating_texture1", PaintRepeatingTexture1},
+};
+
+bool Wanted(const char* name, int argc, char** argv) {
+    if (argc <= 2) return true;
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: playfield-art OUTDIR [NAME...]\n");
+        return 2;
+    }
+    for (int i = 2; i < argc; ++i) {
+        bool known = false;
+        for (const Painter& p : kPainters) known = known || std::strcmp(argv[i], p.name) == 0;
+        if (!known) {
+            std::fprintf(stderr, "playfield-art: no image named %s\n", argv[i]);
+            return 2;
+        }
+    }
+    for (const Painter& p : kPainters) {
+        if (!Wanted(p.name, argc, argv)) continue;
+        const Image565 image = p.paint();
+        const std::string path = std::string(argv[1]) + "/" + p.name + ".png";
+        const std::string error = WritePng565(image, path);
+        if (!error.empty()) {
+            std::fprintf(stderr, "playfield-art: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    return 0;
+}
