@@ -1,0 +1,8 @@
+// Storage of the three shared line buffers.
+#include "effects/line_buffers.h"
+
+extern "C" {
+alignas(64) std::uint16_t ibuf1[512] = {};
+alignas(64) std::uint16_t ibuf2[512] = {};
+alignas(64) std::uint16_t ibuf3[512] = {};
+}

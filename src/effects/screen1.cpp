@@ -1,0 +1,20 @@
+// screen1: four rainbow playfields mixed in equal parts under the fixed
+// splash panel 2, with the scroller at two pixels per frame.
+#include "effects/four_layer_scene.h"
+#include "effects/image_table.h"
+#include "effects/line_buffers.h"
+
+namespace {
+constinit FourLayerMotion motion = {0, 0, 0, 0};
+constexpr std::int32_t textscrollerY = 207;
+constexpr std::int32_t kSplashPanel2 = 640;
+}  // namespace
+
+extern "C" int screen1(void* framebuffer) {
+    ScrollText2x(scrollbuffer, image_table.font1, TransTable1);
+    const FourLayerImages images = {image_table.horizontal_rainbow, image_table.vertical_rainbow,
+                                    image_table.splashes1};
+    ComposeSplashScene(framebuffer, images, motion, kSplashPanel2, textscrollerY);
+    AdvanceFourLayers(motion);
+    return 0;
+}
