@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -69,7 +70,7 @@ std::string WritePng565(const Image565& image, const std::string& path) {
     return "";
 }
 
-std::string ReadPng565(const std::string& path, Image565& image, bool& has_alpha) {
+std::string ReadPng565(const std::string& path, Image565& image, std::vector<std::uint8_t>& alpha) {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return "cannot open " + path + ": " + std::strerror(errno);
     png_byte signature[8];
@@ -81,7 +82,9 @@ std::string ReadPng565(const std::string& path, Image565& image, bool& has_alpha
         png_destroy_read_struct(&png, nullptr, nullptr);
         return "libpng could not start reading " + path;
     }
+    // Everything a longjmp from libpng must still destroy lives above it.
     std::vector<png_byte> row;
+    std::string problem;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return path + " is a damaged PNG file";
@@ -101,20 +104,16 @@ std::string ReadPng565(const std::string& path, Image565& image, bool& has_alpha
     image.height = static_cast<int>(png_get_image_height(png, info));
     image.foreground = channels == 4;
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-    has_alpha = false;
+    alpha.assign(image.pixels.size(), 255);
     row.resize(static_cast<std::size_t>(image.width) * channels);
-    std::string problem;
     for (int y = 0; y < image.height; ++y) {
         png_read_row(png, row.data(), nullptr);
         const png_byte* in = row.data();
         for (int x = 0; x < image.width; ++x, in += channels) {
             const int r = in[0] >> 3, g = in[1] >> 2, b = in[2] >> 3;
-            if (channels == 4 && in[3] != 255) {
-                if (in[3] != 0 && problem.empty())
-                    problem = path + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                              ") is partly transparent; alpha must be 0 or 255";
-                has_alpha = true;
-                continue;
+            if (channels == 4) {
+                alpha[static_cast<std::size_t>(y) * image.width + x] = in[3];
+                if (in[3] == 0) continue;
             }
             if ((in[0] != Widen5(r) || in[1] != Widen6(g) || in[2] != Widen5(b)) && problem.empty())
                 problem = path + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +

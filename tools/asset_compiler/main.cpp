@@ -1,0 +1,46 @@
+// playfield-asset-compiler: checks one image's PNG source against the laws
+// of that image and turns it into C++, or writes the catalogue.
+//
+//   playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp
+//   playfield-asset-compiler --catalogue OUTPUT.cpp
+//
+// A PNG that breaks a law fails with one line naming the file, the pixel
+// and the law; OUTPUT is then left as it was.
+#include "asset_compiler/generated_source.h"
+#include "asset_compiler/image_rules.h"
+#include "png565/png565.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "playfield-asset-compiler: %s\n", message.c_str());
+    return 1;
+}
+
+int Finish(const std::string& write_error) { return write_error.empty() ? 0 : Fail(write_error); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) return Finish(WriteWholeFile(argv[2], CatalogueSource()));
+    if (argc != 4) {
+        std::fprintf(stderr,
+                     "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n"
+                     "       playfield-asset-compiler --catalogue OUTPUT.cpp\n");
+        return 2;
+    }
+    const std::string path = argv[2];
+    const ImageRules* rules = FindImageRules(argv[1]);
+    if (!rules) return Fail(std::string("no image is called ") + argv[1]);
+    Image565 image;
+    std::vector<std::uint8_t> alpha;
+    const std::string read_error = ReadPng565(path, image, alpha);
+    if (!read_error.empty()) return Fail(read_error);
+    const std::string violation = FirstViolation(*rules, image, alpha);
+    if (!violation.empty()) return Fail(path + ": " + violation);
+    return Finish(WriteWholeFile(argv[3], ImageSource(*rules, image)));
+}
