@@ -1,5 +1,6 @@
 // PNG reading and writing for the art generator, the asset compiler and
-// the renderer.
+// the renderer, through libpng's simplified API (which reports failure by
+// return value rather than by longjmp).
 #include "png565/png565.h"
 
 #include <png.h>
@@ -7,121 +8,83 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::uint8_t Widen5(int v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
 std::uint8_t Widen6(int v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
 
+std::string LibpngMessage(const png_image& png) { return png.message[0] != '\0' ? png.message : "unknown error"; }
+
 }  // namespace
 
 std::string WritePng565(const Image565& image, const std::string& path) {
-    const std::string temporary = path + ".part";
-    File file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) return "cannot write " + temporary + ": " + std::strerror(errno);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return "libpng could not start writing " + path;
-    }
     const int channels = image.foreground ? 4 : 3;
-    std::vector<png_byte> row(static_cast<std::size_t>(image.width) * channels);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        file.reset();
+    std::vector<png_byte> rgba(image.pixels.size() * channels);
+    png_byte* out = rgba.data();
+    for (const std::uint16_t p : image.pixels) {
+        *out++ = Widen5(p >> 11);
+        *out++ = Widen6((p >> 5) & 63);
+        *out++ = Widen5(p & 31);
+        if (image.foreground) *out++ = p == 0 ? 0 : 255;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = image.foreground ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    const std::string temporary = path + ".part";
+    if (!png_image_write_to_file(&png, temporary.c_str(), 0, rgba.data(), 0, nullptr)) {
+        const std::string reason = LibpngMessage(png);
+        png_image_free(&png);
         std::remove(temporary.c_str());
-        return "libpng failed writing " + path;
+        return "cannot write " + temporary + ": " + reason;
     }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, image.width, image.height, 8, image.foreground ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        png_byte* out = row.data();
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint16_t p = image.at(x, y);
-            *out++ = Widen5(p >> 11);
-            *out++ = Widen6((p >> 5) & 63);
-            *out++ = Widen5(p & 31);
-            if (image.foreground) *out++ = p == 0 ? 0 : 255;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
-        file.reset();
-        std::remove(temporary.c_str());
-        return "cannot write " + path + ": " + std::strerror(errno);
-    }
-    file.reset();
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
         std::remove(temporary.c_str());
-        return "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
+        return "cannot rename " + temporary + " to " + path + ": " + reason;
     }
     return "";
 }
 
 std::string ReadPng565(const std::string& path, Image565& image, std::vector<std::uint8_t>& alpha) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return "cannot open " + path + ": " + std::strerror(errno);
-    png_byte signature[8];
-    if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)
-        return path + " is not a PNG file";
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return "libpng could not start reading " + path;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        const std::string reason = LibpngMessage(png);
+        png_image_free(&png);
+        return "cannot read " + path + ": " + reason;
     }
-    // Everything a longjmp from libpng must still destroy lives above it.
-    std::vector<png_byte> row;
-    std::string problem;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return path + " is a damaged PNG file";
+    if ((png.format & PNG_FORMAT_FLAG_LINEAR) != 0 || (png.format & PNG_FORMAT_FLAG_COLOR) == 0) {
+        png_image_free(&png);
+        return path + " must be an 8-bit RGB or RGBA PNG";
     }
-    png_init_io(png, file.get());
-    png_set_sig_bytes(png, 8);
-    png_read_info(png, info);
-    const int color_type = png_get_color_type(png, info);
-    const int depth = png_get_bit_depth(png, info);
-    if (depth != 8 || (color_type != PNG_COLOR_TYPE_RGB && color_type != PNG_COLOR_TYPE_RGBA) ||
-        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return path + " must be a non-interlaced 8-bit RGB or RGBA PNG";
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.foreground = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
+        const std::string reason = LibpngMessage(png);
+        png_image_free(&png);
+        return "cannot read " + path + ": " + reason;
     }
-    const int channels = color_type == PNG_COLOR_TYPE_RGBA ? 4 : 3;
-    image.width = static_cast<int>(png_get_image_width(png, info));
-    image.height = static_cast<int>(png_get_image_height(png, info));
-    image.foreground = channels == 4;
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
     alpha.assign(image.pixels.size(), 255);
-    row.resize(static_cast<std::size_t>(image.width) * channels);
-    for (int y = 0; y < image.height; ++y) {
-        png_read_row(png, row.data(), nullptr);
-        const png_byte* in = row.data();
-        for (int x = 0; x < image.width; ++x, in += channels) {
+    std::string problem;
+    const png_byte* in = rgba.data();
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x, in += 4) {
+            alpha[static_cast<std::size_t>(y) * image.width + x] = in[3];
+            if (in[3] == 0) continue;
             const int r = in[0] >> 3, g = in[1] >> 2, b = in[2] >> 3;
-            if (channels == 4) {
-                alpha[static_cast<std::size_t>(y) * image.width + x] = in[3];
-                if (in[3] == 0) continue;
-            }
             if ((in[0] != Widen5(r) || in[1] != Widen6(g) || in[2] != Widen5(b)) && problem.empty())
                 problem = path + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                           ") is not an exact RGB565 colour";
             image.at(x, y) = Rgb565(r, g, b);
         }
-    }
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
     return problem;
 }

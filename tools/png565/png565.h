@@ -3,7 +3,7 @@
 // Channels are widened to 8 bits by replicating their top bits (r8 = r5 << 3
 // | r5 >> 2), so reading back by truncation (r5 = r8 >> 3) restores every
 // value. A foreground is written as RGBA: pixel 0 as alpha 0, every other
-// pixel as alpha 255. Reading accepts 8-bit RGB or RGBA PNGs only and
+// pixel as alpha 255. Reading accepts 8-bit colour PNGs only and
 // hands back every pixel's alpha, so callers can tell an opaque 0 from a
 // transparent pixel and judge partial transparency themselves.
 #pragma once
