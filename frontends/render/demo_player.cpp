@@ -1,0 +1,13 @@
+// The renderer's in-memory framebuffer and its playlist position.
+#include "demo_player.h"
+
+#include "effects/effects.h"
+#include "line/line_variants.h"
+
+DemoPlayer::DemoPlayer() : framebuffer_(kScreenWidth * kScreenHeight) { SelectLinePrimitives(); }
+
+void DemoPlayer::RenderNextFrame() {
+    effect_name_ = playlist[position_.entry].effect_name;
+    PlayNextFrame(position_, framebuffer_.data());
+    ++frames_rendered_;
+}

@@ -1,0 +1,34 @@
+// Where the renderer's frames go: PNG files in a directory, raw RGB565 in
+// one file or on standard output, or a video encoded by ffmpeg.
+//
+// Opening a sink checks that its output can be started before any frame
+// is rendered; a file under its final name is always complete.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // Writes frame `number` (320x240 pixels, row stride 640 bytes).
+    // Returns an empty string or one line saying what failed.
+    virtual std::string Write(const std::uint16_t* frame, long long number) = 0;
+    // Completes the output after the last frame.
+    virtual std::string Finish() = 0;
+};
+
+// Each returns null and sets `error` to one line if the output cannot be
+// started.
+
+// Frame n becomes DIRECTORY/frame-nnnnnn.png; the directory is made if it
+// does not exist.
+std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, std::string& error);
+// The frames' bytes back to back; PATH "-" is standard output.
+std::unique_ptr<FrameSink> OpenRawFrames(const std::string& path, std::string& error);
+// A video in the container named by PATH's extension (IsVideoPath).
+std::unique_ptr<FrameSink> OpenVideoCapture(const std::string& path, std::string& error);
+
+// Whether PATH names a video file the capture can write (.mp4, .webm, .gif).
+bool IsVideoPath(const std::string& path);

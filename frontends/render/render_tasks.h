@@ -1,0 +1,20 @@
+// The renderer's three tasks. Each returns an empty string on success, else
+// one line saying what failed; whatever a failed task leaves under a final
+// name is complete.
+#pragma once
+
+#include <string>
+
+enum class FrameFormat { png, rgb565, video };
+
+// Plays frames 0 .. start + count - 1 and writes frames start ..
+// start + count - 1 to `out` in `format`.
+std::string RenderFrames(long long start, long long count, FrameFormat format, const std::string& out);
+
+// Writes the nine images as NAME.rgb565, the message as text.bin and the
+// character table as TransTable1.bin, all exactly as compiled in.
+std::string ExportAssets(const std::string& directory);
+
+// Writes one PNG with a frame of each playlist entry side by side, in
+// playlist order: the middle frame of the entry in the first cycle.
+std::string WriteContactSheet(const std::string& path);

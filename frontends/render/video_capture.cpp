@@ -1,0 +1,170 @@
+// Video capture: the frames piped as raw rgb565le 320x240 at 60 frames per
+// second into ffmpeg, which encodes them into a temporary file that is
+// renamed onto the final name once ffmpeg reports success.
+//
+// ffmpeg is found on PATH and started with an argument vector, never
+// through a shell, so no character of the output path is interpreted.
+#include "frame_sink.h"
+#include "pending_file.h"
+
+#include "effects/effects.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct VideoContainer {
+    const char* extension;
+    std::vector<const char*> encoding;  // ffmpeg's output options
+};
+
+// GIF frame delays are whole hundredths of a second and players stretch
+// delays below two of them, so a GIF plays at 50 frames per second (five
+// of every six frames) with one palette per frame.
+const VideoContainer kContainers[] = {
+    {".mp4",
+     {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
+      "-f", "mp4"}},
+    {".webm",
+     {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-row-mt", "1", "-deadline", "good", "-cpu-used", "4",
+      "-pix_fmt", "yuv420p", "-f", "webm"}},
+    {".gif",
+     {"-vf", "fps=50,split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1", "-loop", "0",
+      "-f", "gif"}},
+};
+
+const VideoContainer* ContainerOf(const std::string& path) {
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const VideoContainer& container : kContainers) {
+        const std::string extension = container.extension;
+        if (lower.size() > extension.size() && lower.ends_with(extension)) return &container;
+    }
+    return nullptr;
+}
+
+std::string DescribeExit(int status) {
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+class VideoCapture final : public FrameSink {
+public:
+    VideoCapture(const std::string& path, const VideoContainer& container) : file_(path), container_(container) {}
+
+    ~VideoCapture() override {
+        if (encoder_ <= 0) return;
+        ClosePipe();
+        kill(encoder_, SIGTERM);
+        WaitForEncoder();
+    }
+
+    std::string Start() {
+        std::string error = file_.Open();
+        if (!error.empty()) return error;
+        file_.CloseForExternalWriter();
+
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
+        signal(SIGPIPE, SIG_IGN);
+
+        std::vector<const char*> arguments = {
+            "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+            "-f", "rawvideo", "-pixel_format", "rgb565le", "-video_size", "320x240", "-framerate", "60",
+            "-i", "pipe:0",
+        };
+        arguments.insert(arguments.end(), container_.encoding.begin(), container_.encoding.end());
+        arguments.push_back(file_.writing_path().c_str());
+        arguments.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t default_signals;
+        sigemptyset(&default_signals);
+        sigaddset(&default_signals, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &default_signals);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        const int spawn_error = posix_spawnp(&encoder_, "ffmpeg", &actions, &attributes,
+                                             const_cast<char* const*>(arguments.data()), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[0]);
+        if (spawn_error != 0) {
+            encoder_ = 0;
+            close(ends[1]);
+            return std::string("cannot run ffmpeg to encode ") + file_.final_path() + ": " +
+                   std::strerror(spawn_error) + " (install Debian's ffmpeg package)";
+        }
+        pipe_ = ends[1];
+        return {};
+    }
+
+    std::string Write(const std::uint16_t* frame, long long) override {
+        if (WriteAll(pipe_, frame, kFramebufferBytes) == 0) return {};
+        return "ffmpeg stopped taking frames for " + file_.final_path() + " (" + DescribeExit(EndEncoder()) + ")";
+    }
+
+    std::string Finish() override {
+        const int status = EndEncoder();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return "ffmpeg failed to encode " + file_.final_path() + " (" + DescribeExit(status) + ")";
+        return file_.Commit();
+    }
+
+private:
+    void ClosePipe() {
+        if (pipe_ >= 0) close(pipe_);
+        pipe_ = -1;
+    }
+
+    int WaitForEncoder() {
+        int status = 0;
+        while (waitpid(encoder_, &status, 0) < 0 && errno == EINTR) {
+        }
+        encoder_ = 0;
+        return status;
+    }
+
+    // Ends the input, so that ffmpeg completes the file, and waits for it.
+    int EndEncoder() {
+        ClosePipe();
+        return WaitForEncoder();
+    }
+
+    PendingFile file_;
+    const VideoContainer& container_;
+    pid_t encoder_ = 0;
+    int pipe_ = -1;
+};
+
+}  // namespace
+
+bool IsVideoPath(const std::string& path) { return ContainerOf(path) != nullptr; }
+
+std::unique_ptr<FrameSink> OpenVideoCapture(const std::string& path, std::string& error) {
+    const VideoContainer* container = ContainerOf(path);
+    if (!container) {
+        error = "cannot tell the video format of " + path + " (use .mp4, .webm or .gif)";
+        return nullptr;
+    }
+    auto capture = std::make_unique<VideoCapture>(path, *container);
+    error = capture->Start();
+    if (!error.empty()) return nullptr;
+    return capture;
+}
