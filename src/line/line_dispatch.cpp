@@ -7,8 +7,21 @@
 #include "line/line.h"
 #include "line/line_variants.h"
 
+// Slowest first: selection keeps the last set that runs here. Each set is
+// in the build exactly where the compiler targets its instruction set (the
+// same macros decide in CMakeLists.txt).
 const LinePrimitives* const line_variants[] = {
     &line_primitives_portable,
+#if defined(__x86_64__)
+    &line_primitives_sse2,
+    &line_primitives_avx2,
+#endif
+#if defined(__arm__)
+    &line_primitives_armv4,
+#endif
+#if defined(__ARM_NEON)
+    &line_primitives_neon,
+#endif
 };
 const int line_variant_count = sizeof line_variants / sizeof line_variants[0];
 

@@ -23,6 +23,13 @@ inline constexpr std::uint32_t kEvenMaskBit = 1u << 11;
 inline constexpr std::uint32_t kOddMaskBit = 1u << 27;
 inline constexpr std::uint32_t kOddMixFlag = 1u << 21;
 
+// The same rules per 16-bit pixel, for the vector forms: the lowest bit of
+// each channel, the rest, and the guard bits of one pixel.
+inline constexpr std::uint16_t kChannelLowBits = 0x0821;
+inline constexpr std::uint16_t kChannelHighBits = 0xF7DE;
+inline constexpr std::uint16_t kPixelGuardBits = 0x8410;
+inline constexpr std::uint16_t kPixelMaskBit = 1u << 11;
+
 inline std::uint32_t LoadWord(const std::uint16_t* pixels) {
     std::uint32_t word;
     std::memcpy(&word, pixels, sizeof word);

@@ -1,0 +1,127 @@
+// The vector forms of the primitives (SSE2, AVX2, NEON): the blend
+// arithmetic and the loop skeletons, written once over a thin traits struct
+// V that each instruction set's file supplies:
+//
+//   V::Vec, V::kPixels          a vector register and its 16-bit lanes
+//   V::Load(p), V::Store(p, v)  at any 2-byte-aligned address, touching
+//                               exactly the bytes of the pixels they move
+//   V::Splat(c)                 c in every lane
+//   V::And(x, y), V::AndNot(x, m) (= m & ~x), V::Add(x, y) (per lane)
+//   V::HalfSum(x, y)            (x + y) / 2 per lane with a 17-bit sum, for
+//                               an even sum (pavgw and vhadd agree there)
+//   V::Select(m, x, y)          x where m is all ones, else y
+//   V::OpaquePixels(v)          all ones in each lane whose mask bit is set
+//   V::OddPixelBit<n>(v)        all ones in each 32-bit pair whose bit n is set
+//   V::ShiftInZeros<n>(v)       lanes move n places towards lane 0, the top
+//                               n lanes become 0
+//
+// A vector form works per 16-bit pixel where the word form works per
+// 32-bit pair: no carry or borrow crosses a pixel in the word form either,
+// so the results are the same bits. Because a vector load reads exactly the
+// bytes of its pixels, a source two bytes past a word boundary is read from
+// exactly its first pixel and nothing outside the line is touched.
+//
+// Everything here has internal linkage: each variant file compiles its own
+// copy for its own instruction set, and no instantiation built for AVX2 can
+// be merged by the linker into the SSE2 or portable code.
+#pragma once
+
+#include "line/line_variants.h"
+#include "line/line_words.h"
+
+namespace {
+
+// With the lowest bit of every channel cleared, a pixel is the sum of its
+// halved channels, each doubled in place; half the sum of two such pixels is
+// therefore the per-channel sum of halves, and no channel can overflow
+// (at most 15 + 15 or 31 + 31).
+template <class V>
+typename V::Vec AddPixels(typename V::Vec a, typename V::Vec b) {
+    const typename V::Vec high = V::Splat(kChannelHighBits);
+    return V::HalfSum(V::And(a, high), V::And(b, high));
+}
+
+// high & ~b is 0xF7DE - b', so half of a' + that is a'/2 - b'/2 + 0x7BEF;
+// adding the channels' low bits makes the bias 0x8410: per channel the
+// half range plus a/2 - b/2, exactly the guarded word subtraction.
+template <class V>
+typename V::Vec SubPixels(typename V::Vec a, typename V::Vec b) {
+    const typename V::Vec high = V::Splat(kChannelHighBits);
+    return V::Add(V::HalfSum(V::And(a, high), V::AndNot(b, high)), V::Splat(kChannelLowBits));
+}
+
+template <class V>
+typename V::Vec MaskPixels(typename V::Vec fg, typename V::Vec bg) {
+    return V::Select(V::OpaquePixels(fg), fg, bg);
+}
+
+// One decision per pair from a's odd pixel: mix flag -> b, else mask bit
+// -> a, else the blend of the pair.
+template <class V, typename V::Vec (*Blend)(typename V::Vec, typename V::Vec)>
+typename V::Vec MixPixels(typename V::Vec a, typename V::Vec b) {
+    const typename V::Vec fg_or_blend = V::Select(V::template OddPixelBit<27>(a), a, Blend(a, b));
+    return V::Select(V::template OddPixelBit<21>(a), b, fg_or_blend);
+}
+
+constexpr int kSimdShiftBlockPixels = 16;  // eight words
+constexpr int kSimdPassVectors = 2;        // vectors read from each source per pass
+
+// Each pass loads two vectors from each source before it stores either of
+// the two destination vectors: the second pair's loads are in flight while
+// the first pair is combined, and since a destination shares storage with a
+// source only as the very same line, having read the whole span first keeps
+// dst == a and dst == b exact.
+template <class V, typename V::Vec (*Combine)(typename V::Vec, typename V::Vec)>
+int VectorBlendLine(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
+    constexpr int kPassPixels = kSimdPassVectors * V::kPixels;
+    static_assert(kLinePixels % kPassPixels == 0);
+    for (int i = 0; i < kLinePixels; i += kPassPixels) {
+        const typename V::Vec a0 = V::Load(a + i);
+        const typename V::Vec a1 = V::Load(a + i + V::kPixels);
+        const typename V::Vec b0 = V::Load(b + i);
+        const typename V::Vec b1 = V::Load(b + i + V::kPixels);
+        V::Store(dst + i, Combine(a0, b0));
+        V::Store(dst + i + V::kPixels, Combine(a1, b1));
+    }
+    return 0;
+}
+
+// Shift left by N pixels in blocks of eight destination words, each block
+// loaded whole before it is stored, so a destination equal to the source or
+// starting below it is safe. The first 19 blocks load at src + N; the last
+// one would run past the line there, so its top vector is the line's last
+// vector moved down by N lanes with zeros coming in.
+template <class V, int N>
+int VectorShiftLine(std::uint16_t* dst, const std::uint16_t* src) {
+    constexpr int kBlockVectors = kSimdShiftBlockPixels / V::kPixels;
+    constexpr int kLastBlock = kLinePixels - kSimdShiftBlockPixels;
+    static_assert(N < V::kPixels);
+    for (int i = 0; i < kLastBlock; i += kSimdShiftBlockPixels) {
+        typename V::Vec block[kBlockVectors];
+        for (int k = 0; k < kBlockVectors; ++k) block[k] = V::Load(src + i + N + k * V::kPixels);
+        for (int k = 0; k < kBlockVectors; ++k) V::Store(dst + i + k * V::kPixels, block[k]);
+    }
+    typename V::Vec block[kBlockVectors];
+    for (int k = 0; k < kBlockVectors - 1; ++k) block[k] = V::Load(src + kLastBlock + N + k * V::kPixels);
+    block[kBlockVectors - 1] = V::template ShiftInZeros<N>(V::Load(src + kLinePixels - V::kPixels));
+    for (int k = 0; k < kBlockVectors; ++k) V::Store(dst + kLastBlock + k * V::kPixels, block[k]);
+    return 0;
+}
+
+template <class V>
+constexpr LinePrimitives VectorLinePrimitives(const char* name, bool (*runs_here)()) {
+    return {
+        name,
+        runs_here,
+        VectorBlendLine<V, AddPixels<V>>,
+        VectorBlendLine<V, SubPixels<V>>,
+        VectorBlendLine<V, MaskPixels<V>>,
+        VectorBlendLine<V, MixPixels<V, AddPixels<V>>>,
+        VectorBlendLine<V, MixPixels<V, SubPixels<V>>>,
+        VectorShiftLine<V, 1>,
+        VectorShiftLine<V, 2>,
+        VectorShiftLine<V, 4>,
+    };
+}
+
+}  // namespace
