@@ -67,6 +67,25 @@ inline double Fbm(double x, double y, int octaves, std::uint32_t seed) {
     return sum / total;
 }
 
+// Cellular noise: one random point per unit cell; the distance from (x, y)
+// to the nearest of them and that point's own hash in [0, 1), which gives
+// each cell (a leaf, a pebble) a value of its own.
+struct CellSample {
+    double distance;
+    double id;
+};
+inline CellSample CellNoise(double x, double y, std::uint32_t seed) {
+    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    CellSample best{1e9, 0.0};
+    for (int j = iy - 1; j <= iy + 1; ++j)
+        for (int i = ix - 1; i <= ix + 1; ++i) {
+            const double dx = i + LatticeHash(i, j, seed) - x, dy = j + LatticeHash(i, j, seed + 1u) - y;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d < best.distance) best = {d, LatticeHash(i, j, seed + 2u)};
+        }
+    return best;
+}
+
 // A colour with channels in [0, 1].
 struct Color {
     double r = 0, g = 0, b = 0;

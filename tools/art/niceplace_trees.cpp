@@ -1,0 +1,94 @@
+// The garden's trees: the woodland edge far behind the lawn, hazed by
+// distance, a small tree halfway back, the broad tree on the left and the
+// one behind the shed. A crown's back clumps go down first, then its
+// trunk and limbs, then the clumps in front of them.
+#include "art/niceplace_canvas.h"
+
+#include <cmath>
+
+namespace garden {
+namespace {
+
+struct Bough {
+    Point a, b;
+    double width_a, width_b;
+};
+
+struct Tree {
+    Point crown;
+    double rx, ry;
+    int clumps;
+    double rmin, rmax;
+    FoliageStyle leaves;
+    std::vector<Bough> boughs;
+};
+
+void PaintTree(Canvas& canvas, const Tree& tree) {
+    const std::vector<Clump> clumps =
+        CrownClumps(tree.crown, tree.rx, tree.ry, tree.clumps, tree.rmin, tree.rmax, tree.leaves.seed);
+    const std::size_t behind = clumps.size() / 2;
+    for (std::size_t i = 0; i < behind; ++i) PaintClump(canvas, tree.leaves, clumps[i]);
+    std::uint32_t seed = tree.leaves.seed + 100;
+    for (const Bough& b : tree.boughs) {
+        const double sunlit = Smoothstep(tree.crown.y + tree.ry * 0.2, tree.crown.y + tree.ry * 1.3, b.b.y) * 0.7 + 0.3;
+        PaintLimb(canvas, b.a, b.b, b.width_a, b.width_b, sunlit, tree.leaves.metres, seed++);
+    }
+    for (std::size_t i = behind; i < clumps.size(); ++i) PaintClump(canvas, tree.leaves, clumps[i]);
+}
+
+constexpr Color kSunlitLeaf{0.56, 0.72, 0.26};
+constexpr Color kShadedLeaf{0.07, 0.17, 0.07};
+
+}  // namespace
+
+void PaintDistantTrees(Canvas& canvas) {
+    // The woods beyond the garden, then the clipped hedge along its far end.
+    struct Row {
+        double skyline, rise, base, rmin, rmax, step, metres, leaf;
+        Color lit, shaded;
+        std::uint32_t seed;
+    };
+    static constexpr Row kRows[] = {
+        {190.0, 55.0, 226.0, 7.0, 15.0, 6.0, 75.0, 1.5, {0.50, 0.66, 0.30}, {0.10, 0.20, 0.11}, 11},
+        {212.0, 6.0, 234.0, 5.0, 8.0, 4.0, 32.0, 1.7, {0.42, 0.62, 0.22}, {0.06, 0.15, 0.06}, 23},
+    };
+    for (const Row& row : kRows) {
+        const FoliageStyle style{row.leaf, row.lit, row.shaded, row.metres, row.seed};
+        Rng rng(row.seed);
+        for (double x = -20.0; x < kWidth + 20.0; x += row.step * rng.Range(0.6, 1.2)) {
+            const double crowns = Fbm(x / 38.0, row.seed, 3, row.seed + 1);
+            const double top = row.skyline - row.rise * Smoothstep(0.3, 0.75, crowns) -
+                               row.rise * 0.3 * Fbm(x / 160.0, 1.0, 2, row.seed + 2);
+            for (double y = top; y < row.base; y += row.rmin * 1.1) {
+                const double r = rng.Range(row.rmin, row.rmax);
+                const double depth = (y - top) / (row.base - top + 1.0);
+                const double ambient = Clamp01(0.9 - 0.7 * depth + rng.Range(-0.15, 0.1));
+                PaintClump(canvas, style, {x + rng.Range(-3.0, 3.0), y + r * 0.4, r, ambient, rng.Range(-1.0, 1.0)});
+            }
+        }
+    }
+}
+
+void PaintTrees(Canvas& canvas) {
+    const Tree halfway{{292.0, 214.0}, 40.0, 42.0, 26, 12.0, 20.0,
+                       {2.0, {0.62, 0.72, 0.30}, kShadedLeaf, 28.0, 601},
+                       {{{292.0, 268.0}, {291.0, 222.0}, 7.0, 5.0}}};
+    const Tree behind_shed{kRightCanopy, 105.0, 96.0, 70, 20.0, 36.0,
+                           {2.8, {0.50, 0.70, 0.28}, kShadedLeaf, 14.0, 701},
+                           {{kRightTrunkBase, {606.0, 200.0}, 22.0, 14.0},
+                            {{606.0, 215.0}, {560.0, 150.0}, 11.0, 5.0},
+                            {{607.0, 205.0}, {650.0, 140.0}, 10.0, 5.0}}};
+    const Tree broad{kLeftCanopy, 150.0, 108.0, 110, 22.0, 42.0,
+                     {3.3, kSunlitLeaf, kShadedLeaf, 9.0, 801},
+                     {{{kLeftTrunkBase.x, kLeftTrunkBase.y + 4.0}, {148.0, 318.0}, 46.0, 30.0},
+                      {{149.0, 330.0}, {140.0, 232.0}, 30.0, 21.0},
+                      {{140.0, 238.0}, {88.0, 168.0}, 16.0, 7.0},
+                      {{142.0, 236.0}, {205.0, 162.0}, 15.0, 6.0},
+                      {{139.0, 246.0}, {42.0, 208.0}, 12.0, 5.0},
+                      {{141.0, 240.0}, {246.0, 214.0}, 10.0, 4.0}}};
+    PaintTree(canvas, halfway);
+    PaintTree(canvas, behind_shed);
+    PaintTree(canvas, broad);
+}
+
+}  // namespace garden
