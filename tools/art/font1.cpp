@@ -130,7 +130,7 @@ std::vector<SlotArt> Glyphs() {
         {'S', {Cell(Chamfered(k)), Cut(Box(kStem, kTopBar, kRight, kMidTop, {c, 0, 0, c})),
                Cut(Box(0, kMidBottom, kInnerRight, kBottom - kFootBar, {0, c, c, 0})),
                Cut(Box(kRight - 4, kTopBar, kRight, kTopBar + 2)), Add(Box(kInnerRight, kTopBar, kRight, kTopBar + 3, {0, 0, 2, 0}))}},
-        {'T', {Add(Box(0, 0, kRight, kTopBar, {k, k, 0, 0})), Add(Box(11, 0, 20, kBottom, {0, 0, 3, 3}))}},
+        {'T', {Add(Box(0, 0, kRight, kTopBar, {4, 4, 0, 0})), Add(Box(11, 0, 20, kBottom, {0, 0, 3, 3}))}},
         {'U', {Cell({0, 0, k, k}), Cut(Box(kStem, 0, kInnerRight, kBottom - kFootBar, {0, 0, c, c}))}},
         {'V', {Add({{0, 0}, {kRight, 0}, {kRight, 14}, {20, kBottom}, {11, kBottom}, {0, 14}}),
                Cut({{kStem, 0}, {kInnerRight, 0}, {kInnerRight, 11}, {kCentre, 23}, {kStem, 11}})}},
