@@ -15,15 +15,17 @@ constexpr int kRampSteps = 52;
 
 // A plane wave whose phase advances `across` whole turns over the tile's
 // width and `down` over its height, so it wraps seamlessly at the tile's
-// edges. (across, down) = (8, 3) runs the crests up-right at a slope of two.
+// edges. Its crests run up and to the right at a slope of
+// 0.75 × across / down: (3, 1) climbs at 2.25.
 double Wave(int across, int down, double x, double y) {
     return 2.0 * std::numbers::pi * (across * x / kTileWidth + down * y / kTileHeight);
 }
 
+// Two steep crest families beating against each other, bent by a slow
+// wave along the crests so the bands sway.
 double Field(int x, int y) {
-    const double warp = 1.3 * std::sin(Wave(1, 2, x, y)) + 0.7 * std::sin(Wave(-2, 1, x, y) + 1.1);
-    return std::sin(Wave(8, 3, x, y) + warp) + 0.45 * std::sin(Wave(5, 2, x, y) + 0.6 * warp + 2.0) +
-           0.25 * std::sin(Wave(13, 5, x, y) - warp);
+    const double sway = 1.1 * std::sin(Wave(1, 2, x, y)) + 0.5 * std::sin(Wave(0, 3, x, y) + 1.3);
+    return std::sin(Wave(3, 1, x, y) + sway) + 0.6 * std::sin(Wave(5, 2, x, y) - 0.6 * sway + 1.0);
 }
 
 std::uint16_t RampColour(int step) {
