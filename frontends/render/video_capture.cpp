@@ -3,7 +3,9 @@
 // renamed onto the final name once ffmpeg reports success.
 //
 // ffmpeg is found on PATH and started with an argument vector, never
-// through a shell, so no character of the output path is interpreted.
+// through a shell, so no character of the output path is interpreted. Its
+// messages are kept aside, and the last of them explains a failure in the
+// renderer's one line.
 #include "frame_sink.h"
 #include "pending_file.h"
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -66,10 +69,12 @@ public:
     VideoCapture(const std::string& path, const VideoContainer& container) : file_(path), container_(container) {}
 
     ~VideoCapture() override {
-        if (encoder_ <= 0) return;
-        ClosePipe();
-        kill(encoder_, SIGTERM);
-        WaitForEncoder();
+        if (encoder_ > 0) {
+            ClosePipe();
+            kill(encoder_, SIGTERM);
+            WaitForEncoder();
+        }
+        if (messages_) std::fclose(messages_);
     }
 
     std::string Start() {
@@ -77,6 +82,8 @@ public:
         if (!error.empty()) return error;
         file_.CloseForExternalWriter();
 
+        messages_ = std::tmpfile();
+        if (!messages_) return std::string("cannot keep ffmpeg's messages: ") + std::strerror(errno);
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) return std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
         signal(SIGPIPE, SIG_IGN);
@@ -93,6 +100,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fileno(messages_), STDERR_FILENO);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         sigset_t default_signals;
@@ -117,13 +125,13 @@ public:
 
     std::string Write(const std::uint16_t* frame, long long) override {
         if (WriteAll(pipe_, frame, kFramebufferBytes) == 0) return {};
-        return "ffmpeg stopped taking frames for " + file_.final_path() + " (" + DescribeExit(EndEncoder()) + ")";
+        return "ffmpeg stopped taking frames for " + file_.final_path() + " (" + DescribeFailure(EndEncoder()) + ")";
     }
 
     std::string Finish() override {
         const int status = EndEncoder();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return "ffmpeg failed to encode " + file_.final_path() + " (" + DescribeExit(status) + ")";
+            return "ffmpeg failed to encode " + file_.final_path() + " (" + DescribeFailure(status) + ")";
         return file_.Commit();
     }
 
@@ -147,8 +155,22 @@ private:
         return WaitForEncoder();
     }
 
+    // The exit status and ffmpeg's last message.
+    std::string DescribeFailure(int status) {
+        std::string last_message;
+        char line[512];
+        std::rewind(messages_);
+        while (std::fgets(line, sizeof line, messages_)) {
+            std::string text = line;
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            if (!text.empty()) last_message = text;
+        }
+        return DescribeExit(status) + (last_message.empty() ? "" : ": " + last_message);
+    }
+
     PendingFile file_;
     const VideoContainer& container_;
+    std::FILE* messages_ = nullptr;
     pid_t encoder_ = 0;
     int pipe_ = -1;
 };

@@ -1,0 +1,195 @@
+// playfield-render's outputs: the frames it writes and how they are named,
+// the exported assets, and its refusal to leave a half-written file under
+// a final name when an output cannot be written.
+#include "child_process.h"
+#include "programs.h"
+
+#include "assets/images.h"
+#include "png565/png565.h"
+#include "scroller/scroller.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+std::string RenderRaw(long long start, long long frames) {
+    ScratchDirectory scratch;
+    const Finished run = RunToEnd({kRenderProgram, "--start", std::to_string(start), "--frames", std::to_string(frames),
+                              "--format", "rgb565", "--out", scratch / "frames.rgb565"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return ReadFile(scratch / "frames.rgb565");
+}
+
+std::string FrameName(long long number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06lld.png", number);
+    return name;
+}
+
+// Replaces "@" in each argument with `path`.
+std::vector<std::string> WithPath(const std::vector<std::string>& arguments, const std::string& path) {
+    std::vector<std::string> argv = {kRenderProgram};
+    for (const std::string& a : arguments) {
+        const std::size_t at = a.find('@');
+        argv.push_back(at == std::string::npos ? a : a.substr(0, at) + path + a.substr(at + 1));
+    }
+    return argv;
+}
+
+// An opaque picture read back from a PNG the renderer wrote.
+Image565 ReadOpaquePng(const std::string& path) {
+    Image565 image;
+    std::vector<std::uint8_t> alpha;
+    const std::string error = ReadPng565(path, image, alpha);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(image.foreground) << path << " has an alpha channel";
+    return image;
+}
+
+TEST(RenderOutput, PngFramesHoldTheSamePixelsAsRawFrames) {
+    // Frames 998-1001 cross from the first playlist entry to the second.
+    const std::string raw = RenderRaw(998, 4);
+    ASSERT_EQ(raw.size(), 4 * kFrameBytes);
+    ScratchDirectory scratch;
+    const Finished run = RunToEnd({kRenderProgram, "--start", "998", "--frames", "4", "--out", scratch / "png"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    for (int i = 0; i < 4; ++i) {
+        const Image565 image = ReadOpaquePng(scratch / ("png/" + FrameName(998 + i)));
+        ASSERT_EQ(image.width, 320);
+        ASSERT_EQ(image.height, 240);
+        EXPECT_EQ(std::memcmp(image.pixels.data(), raw.data() + i * kFrameBytes, kFrameBytes), 0) << "frame " << 998 + i;
+    }
+}
+
+TEST(RenderOutput, StartAndFramesSelectAbsoluteFrameNumbers) {
+    const std::string all = RenderRaw(0, 8);
+    ASSERT_EQ(all.size(), 8 * kFrameBytes);
+    EXPECT_EQ(RenderRaw(5, 3), all.substr(5 * kFrameBytes)) << "frames 5-7 must follow frames 0-4 being played";
+    EXPECT_NE(all.substr(0, kFrameBytes), all.substr(kFrameBytes, kFrameBytes)) << "consecutive frames differ";
+
+    ScratchDirectory scratch;
+    ASSERT_EQ(RunToEnd({kRenderProgram, "--start", "5", "--frames", "3", "--out", scratch / "png"}).exit_code, 0);
+    EXPECT_EQ(ListDirectory(scratch / "png"), (std::vector<std::string>{FrameName(5), FrameName(6), FrameName(7)}));
+
+    const Finished piped = RunToEnd({kRenderProgram, "--start", "5", "--frames", "3", "--out", "-"});
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_TRUE(piped.out == all.substr(5 * kFrameBytes)) << "standard output carries the same bytes";
+}
+
+TEST(RenderOutput, ExportedAssetsAreTheCompiledInBytes) {
+    ScratchDirectory scratch;
+    const Finished run = RunToEnd({kRenderProgram, "--export-assets", scratch / "assets"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+
+    std::vector<std::string> expected_names = {"TransTable1.bin", "text.bin"};
+    for (const ImageInfo& image : asset_images) {
+        expected_names.push_back(std::string(image.name) + ".rgb565");
+        const std::string bytes = ReadFile(scratch / "assets/" + image.name + ".rgb565");
+        ASSERT_EQ(bytes.size(), static_cast<std::size_t>(image.width) * image.height * 2) << image.name;
+        EXPECT_EQ(std::memcmp(bytes.data(), image.pixels, bytes.size()), 0) << image.name;
+    }
+    std::sort(expected_names.begin(), expected_names.end());
+    EXPECT_EQ(ListDirectory(scratch / "assets"), expected_names);
+
+    const std::string message = ReadFile(scratch / "assets/text.bin");
+    ASSERT_EQ(message.size(), 4096u);
+    EXPECT_EQ(std::memcmp(message.data(), text, 4096), 0);
+    const std::string table = ReadFile(scratch / "assets/TransTable1.bin");
+    ASSERT_EQ(table.size(), 256u);
+    EXPECT_EQ(std::memcmp(table.data(), TransTable1, 256), 0);
+}
+
+TEST(RenderOutput, ContactSheetShowsEveryEntryInARow) {
+    ScratchDirectory scratch;
+    const Finished run = RunToEnd({kRenderProgram, "--contact-sheet", scratch / "effects.png"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const Image565 sheet = ReadOpaquePng(scratch / "effects.png");
+    EXPECT_EQ(sheet.width, 5 * 320 + 4 * 8);
+    EXPECT_EQ(sheet.height, 240);
+
+    // The first picture is frame 500, the middle of the first entry.
+    const std::string raw = RenderRaw(500, 1);
+    for (int y = 0; y < 240; ++y)
+        ASSERT_EQ(std::memcmp(sheet.pixels.data() + y * sheet.width, raw.data() + y * 640, 640), 0) << "row " << y;
+}
+
+struct UnwritableOutput {
+    const char* why;
+    std::vector<std::string> arguments;  // "@" stands for the scratch directory
+};
+
+void PrintTo(const UnwritableOutput& u, std::ostream* os) { *os << u.why; }
+
+class RenderUnwritable : public testing::TestWithParam<UnwritableOutput> {};
+
+// The scratch directory holds one regular file, "file", and one
+// directory, "dir"; neither may change.
+TEST_P(RenderUnwritable, SaysSoInOneLineAndLeavesNothing) {
+    ScratchDirectory scratch;
+    WriteFile(scratch / "file", "previous");
+    mkdir((scratch / "dir").c_str(), 0755);
+    const Finished run = RunToEnd(WithPath(GetParam().arguments, scratch.path()));
+
+    EXPECT_EQ(run.exit_code, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_TRUE(lines[0].starts_with("playfield-render: cannot ")) << lines[0];
+    EXPECT_EQ(ListDirectory(scratch.path()), (std::vector<std::string>{"dir", "file"}));
+    EXPECT_EQ(ListDirectory(scratch / "dir"), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(scratch / "file"), "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RenderUnwritable,
+    testing::Values(
+        UnwritableOutput{"raw file in a missing directory", {"--format", "rgb565", "--out", "@/missing/f.rgb565"}},
+        UnwritableOutput{"raw file under a regular file", {"--format", "rgb565", "--out", "@/file/f.rgb565"}},
+        UnwritableOutput{"raw file onto a directory", {"--format", "rgb565", "--out", "@/dir"}},
+        UnwritableOutput{"raw file in a directory nobody may write", {"--format", "rgb565", "--out", "/proc/f.rgb565"}},
+        UnwritableOutput{"png frames into a regular file", {"--format", "png", "--out", "@/file"}},
+        UnwritableOutput{"png frames under a missing directory", {"--out", "@/missing/frames"}},
+        UnwritableOutput{"video in a missing directory", {"--out", "@/missing/demo.mp4"}},
+        UnwritableOutput{"video under a regular file", {"--out", "@/file/demo.mp4"}},
+        UnwritableOutput{"assets under a regular file", {"--export-assets", "@/file/assets"}},
+        UnwritableOutput{"contact sheet in a missing directory", {"--contact-sheet", "@/missing/effects.png"}}));
+
+struct VanishingOutput {
+    const char* why;
+    std::vector<std::string> arguments;  // "@" stands for the directory that vanishes
+};
+
+void PrintTo(const VanishingOutput& v, std::ostream* os) { *os << v.why; }
+
+class RenderVanishingDirectory : public testing::TestWithParam<VanishingOutput> {};
+
+// The output's directory is removed while the renderer plays the frames
+// before the one it writes: the run must fail, not report success.
+TEST_P(RenderVanishingDirectory, FailsInOneLine) {
+    ScratchDirectory scratch;
+    const std::string doomed = scratch / "doomed";
+    mkdir(doomed.c_str(), 0755);
+    std::vector<std::string> arguments = {"--start", "20000", "--frames", "1"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    ChildProcess child(WithPath(arguments, doomed));
+    while (child.Running() && ListDirectory(doomed).empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_TRUE(child.Running()) << "the renderer ended before its output appeared: " << child.standard_error();
+    RemoveTree(doomed);
+    ASSERT_TRUE(child.Wait(300));
+
+    EXPECT_EQ(child.exit_code(), 1);
+    EXPECT_EQ(Lines(child.standard_error()).size(), 1u) << child.standard_error();
+    EXPECT_FALSE(Exists(doomed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RenderVanishingDirectory,
+                         testing::Values(VanishingOutput{"raw file", {"--format", "rgb565", "--out", "@/f.rgb565"}},
+                                         VanishingOutput{"png frames", {"--out", "@/frames"}},
+                                         VanishingOutput{"video", {"--out", "@/demo.mp4"}}));
+
+}  // namespace
