@@ -28,4 +28,4 @@ require_packages() {
 }
 
 # The packages every build needs.
-PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
+PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev)

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/require-packages.sh
 
-require_packages "${PLAYFIELD_BUILD_PACKAGES[@]}" ffmpeg
+require_packages "${PLAYFIELD_BUILD_PACKAGES[@]}" ffmpeg xvfb imagemagick xdotool
 
 jobs=$(nproc)
 for preset in gcc clang sanitize; do

@@ -1,0 +1,26 @@
+// F12 snapshots: the framebuffer as it is, through the exact RGB565 PNG
+// writer.
+#include "frame_snapshot.h"
+
+#include "effects/effects.h"
+#include "png565/png565.h"
+
+#include <cstdio>
+#include <filesystem>
+
+std::string FreeSnapshotName(long long frame_number) {
+    char stem[48];
+    std::snprintf(stem, sizeof stem, "playfield-frame-%06lld", frame_number);
+    std::string name = std::string(stem) + ".png";
+    std::error_code ignored;
+    // symlink_status, so that a dangling link also counts as taken.
+    for (int copy = 2; std::filesystem::exists(std::filesystem::symlink_status(name, ignored)); ++copy)
+        name = std::string(stem) + "-" + std::to_string(copy) + ".png";
+    return name;
+}
+
+std::string SaveSnapshot(const std::uint16_t* framebuffer, const std::string& path) {
+    Image565 frame("frame", kScreenWidth, kScreenHeight, false);
+    frame.pixels.assign(framebuffer, framebuffer + kScreenWidth * kScreenHeight);
+    return WritePng565(frame, path);
+}

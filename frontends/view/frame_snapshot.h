@@ -1,0 +1,15 @@
+// Saving the frame on screen as a PNG of exactly 320x240 in the working
+// directory, under a name that no existing file has.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The name for a snapshot of frame `frame_number`:
+// playfield-frame-NNNNNN.png, or playfield-frame-NNNNNN-K.png with the
+// smallest K from 2 up when the plain name is taken.
+std::string FreeSnapshotName(long long frame_number);
+
+// Writes the 320x240 framebuffer to `path`. Returns an empty string on
+// success, else one line saying what failed.
+std::string SaveSnapshot(const std::uint16_t* framebuffer, const std::string& path);

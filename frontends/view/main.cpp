@@ -1,0 +1,185 @@
+// playfield-view: the demo in a desktop window. It plays the playlist
+// exactly as the device does, into a framebuffer in memory, and shows each
+// frame in an SDL window, paced to a steady frame rate.
+//
+// Exit status: 0 when the user quits, 1 when no window can be opened,
+// 2 for bad arguments.
+#include "frame_pacer.h"
+#include "frame_rate_meter.h"
+#include "frame_snapshot.h"
+#include "view_options.h"
+#include "view_window.h"
+
+#include "driver/playlist.h"
+#include "effects/effects.h"
+#include "line/line_variants.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+alignas(4) std::uint16_t framebuffer[kScreenWidth * kScreenHeight];
+
+constexpr auto kTitleInterval = std::chrono::milliseconds(100);
+constexpr auto kNoticeTime = std::chrono::seconds(3);
+constexpr int kPausedWaitMs = 250;
+
+class Viewer {
+public:
+    Viewer(ViewWindow& window, int fps)
+        // With vertical sync the present call does the final wait; waking
+        // half a frame early keeps the timer from making it miss a blank.
+        : window_(window), pacer_(fps, window.presents_with_vsync() && fps > 0
+                                           ? std::chrono::nanoseconds(500'000'000 / fps)
+                                           : PacingClock::duration::zero()) {}
+
+    void Run() {
+        RenderNextFrame();
+        window_.Present();
+        pacer_.NextWakeUp(PacingClock::now());
+        UpdateTitle();
+        while (!quit_) {
+            SDL_Event event;
+            if (paused_ && SDL_WaitEventTimeout(&event, kPausedWaitMs)) Handle(event);
+            while (!quit_ && SDL_PollEvent(&event)) Handle(event);
+            if (quit_) break;
+            if (!paused_) {
+                RenderNextFrame();
+                std::this_thread::sleep_until(pacer_.NextWakeUp(PacingClock::now()));
+                window_.Present();
+                meter_.Count(PacingClock::now());
+            } else {
+                // Repaints after an expose, a resize or a step.
+                window_.Present();
+            }
+            // After the present, so that the title never runs ahead of
+            // the picture.
+            UpdateTitle();
+        }
+    }
+
+private:
+    // Renders the next frame of the playlist and hands it to the window.
+    // Events are handled only between a present and the next render, so
+    // the framebuffer always holds the frame on screen when a key is read.
+    void RenderNextFrame() {
+        PlayNextFrame(position_, framebuffer);
+        ++frames_rendered_;
+        window_.Upload(framebuffer);
+    }
+
+    long long FrameOnScreen() const { return frames_rendered_ - 1; }
+
+    void Handle(const SDL_Event& event) {
+        if (event.type == SDL_QUIT) {
+            quit_ = true;
+            return;
+        }
+        if (event.type != SDL_KEYDOWN) return;
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool repeat = event.key.repeat != 0;
+        if (key == SDLK_ESCAPE || key == SDLK_q) {
+            quit_ = true;
+        } else if (key == SDLK_SPACE && !repeat) {
+            paused_ = !paused_;
+            pacer_.Restart();
+            meter_.Restart();
+            title_due_ = true;
+        } else if (key == SDLK_RIGHT && paused_) {
+            RenderNextFrame();
+            title_due_ = true;
+        } else if (key == SDLK_F12 && !repeat) {
+            SaveFrameOnScreen();
+        } else if (!repeat && (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) &&
+                                                   (event.key.keysym.mod & KMOD_ALT)))) {
+            window_.ToggleFullscreen();
+        }
+    }
+
+    void SaveFrameOnScreen() {
+        const std::string name = FreeSnapshotName(FrameOnScreen());
+        const std::string error = SaveSnapshot(framebuffer, name);
+        if (error.empty()) {
+            std::printf("playfield-view: saved %s\n", name.c_str());
+            std::fflush(stdout);
+            notice_ = "saved " + name;
+        } else {
+            std::fprintf(stderr, "playfield-view: %s\n", error.c_str());
+            notice_ = "could not save the frame";
+        }
+        notice_until_ = PacingClock::now() + kNoticeTime;
+        title_due_ = true;
+    }
+
+    // Sets the title when something in it changed or, while playing, every
+    // title interval.
+    void UpdateTitle() {
+        const PacingClock::time_point now = PacingClock::now();
+        if (!title_due_ && now - title_time_ < kTitleInterval) return;
+        title_due_ = false;
+        title_time_ = now;
+        const long long frame = FrameOnScreen();
+        char status[32];
+        if (paused_)
+            std::snprintf(status, sizeof status, "paused");
+        else
+            std::snprintf(status, sizeof status, "%.1f fps", meter_.rate());
+        char title[160];
+        std::snprintf(title, sizeof title, "playfield-view - %s - frame %lld - %s",
+                      playlist[PlaylistEntryOfFrame(frame)].effect_name, frame, status);
+        std::string full = title;
+        if (now < notice_until_) full += " - " + notice_;
+        window_.SetTitle(full);
+    }
+
+    ViewWindow& window_;
+    FramePacer pacer_;
+    FrameRateMeter meter_;
+    PlaylistPosition position_;
+    long long frames_rendered_ = 0;
+    bool paused_ = false;
+    bool quit_ = false;
+    bool title_due_ = true;
+    PacingClock::time_point title_time_;
+    std::string notice_;
+    PacingClock::time_point notice_until_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ViewOptions options;
+    const std::string argument_error = ParseViewOptions(argc, argv, options);
+    if (!argument_error.empty()) {
+        std::fprintf(stderr, "playfield-view: %s\n%s", argument_error.c_str(), ViewUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(ViewUsage().c_str(), stdout);
+        return 0;
+    }
+
+    ViewWindow window;
+    bool no_display = false;
+    const std::string open_error = window.Open(options.scale, options.fullscreen, options.fps, no_display);
+    if (no_display) {
+        std::fprintf(stderr,
+                     "playfield-view: no display to open a window on (SDL: %s); "
+                     "to see the demo without a display, render it with playfield-render\n",
+                     open_error.c_str());
+        return 1;
+    }
+    if (!open_error.empty()) {
+        std::fprintf(stderr, "playfield-view: %s\n", open_error.c_str());
+        return 1;
+    }
+
+    SelectLinePrimitives();
+    Viewer viewer(window, options.fps);
+    viewer.Run();
+    return 0;
+}

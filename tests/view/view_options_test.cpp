@@ -1,0 +1,51 @@
+// The viewer's accepted command lines and the options they give. (What it
+// does with rejected ones is in viewer_cli_test.cpp.)
+#include "view_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct AcceptedCase {
+    std::vector<const char*> arguments;
+    int scale;
+    bool fullscreen;
+    int fps;
+};
+
+void PrintTo(const AcceptedCase& c, std::ostream* os) {
+    *os << "playfield-view";
+    for (const char* argument : c.arguments) *os << " " << argument;
+}
+
+class AcceptedViewOptions : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedViewOptions, GiveTheseOptions) {
+    std::vector<const char*> argv = {"playfield-view"};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    ViewOptions options;
+    ASSERT_EQ(ParseViewOptions(static_cast<int>(argv.size()), argv.data(), options), "");
+    EXPECT_EQ(options.scale, GetParam().scale);
+    EXPECT_EQ(options.fullscreen, GetParam().fullscreen);
+    EXPECT_EQ(options.fps, GetParam().fps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, AcceptedViewOptions,
+    ::testing::Values(AcceptedCase{{}, 3, false, 60},
+                      AcceptedCase{{"--scale", "1"}, 1, false, 60},
+                      AcceptedCase{{"--scale=16", "--fps=0"}, 16, false, 0},
+                      AcceptedCase{{"--fullscreen", "--fps", "1000"}, 3, true, 1000},
+                      AcceptedCase{{"--fps", "30", "--scale", "2", "--fps", "50"}, 2, false, 50}));
+
+TEST(RejectedViewOptions, NameTheArgumentAtFault) {
+    const char* argv[] = {"playfield-view", "--fps", "fast"};
+    ViewOptions options;
+    const std::string error = ParseViewOptions(3, argv, options);
+    EXPECT_NE(error.find("--fps"), std::string::npos) << error;
+    EXPECT_NE(error.find("'fast'"), std::string::npos) << error;
+}
+
+}  // namespace

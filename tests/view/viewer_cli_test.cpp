@@ -1,0 +1,71 @@
+// How playfield-view ends before it opens a window: bad arguments, a
+// request for help, and no display to open a window on.
+#include "view/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the viewer with no display reachable, so that arguments it wrongly
+// accepted would end in the no-display status instead of the usage status.
+Outcome RunWithoutDisplay(const std::vector<std::string>& arguments) {
+    TemporaryDirectory work;
+    ChildLaunch launch;
+    launch.argv = {PLAYFIELD_VIEW_PATH};
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+    launch.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+    launch.directory = work.path();
+    launch.stdout_path = work.File("stdout");
+    launch.stderr_path = work.File("stderr");
+    ChildProcess viewer(launch);
+    const int status = viewer.WaitForExit(std::chrono::seconds(20)).value_or(-1);
+    return {status, ReadWholeFile(launch.stdout_path), ReadWholeFile(launch.stderr_path)};
+}
+
+TEST(ViewerWithoutDisplay, SaysSoInOneLineNamingTheRendererAndExitsWithOne) {
+    const Outcome outcome = RunWithoutDisplay({});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("no display"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("playfield-render"), std::string::npos) << outcome.err;
+}
+
+TEST(ViewerHelp, PrintsUsageAndExitsWithZero) {
+    const Outcome outcome = RunWithoutDisplay({"--help"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out.rfind("usage: playfield-view", 0), 0u) << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+}
+
+class ViewerBadArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ViewerBadArguments, PrintUsageOnStandardErrorAndExitWithTwo) {
+    const Outcome outcome = RunWithoutDisplay(GetParam());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("playfield-view: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find("\nusage: playfield-view"), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ViewerBadArguments,
+                         ::testing::Values(std::vector<std::string>{"--scale", "0"},
+                                           std::vector<std::string>{"--scale", "17"},
+                                           std::vector<std::string>{"--scale", "2x"},
+                                           std::vector<std::string>{"--scale"},
+                                           std::vector<std::string>{"--scale="},
+                                           std::vector<std::string>{"--fps", "-1"},
+                                           std::vector<std::string>{"--fps=1001"},
+                                           std::vector<std::string>{"--fullscreen=yes"},
+                                           std::vector<std::string>{"--speed", "2"},
+                                           std::vector<std::string>{"demo.mp4"}));
+
+}  // namespace

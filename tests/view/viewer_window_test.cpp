@@ -1,0 +1,175 @@
+// playfield-view in a real window on a private X server: the picture it
+// shows, the keys it answers, how it follows a resized window and how it
+// ends.
+#include "view/demo_frames.h"
+#include "view/x_display.h"
+
+#include "png565/png565.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <thread>
+
+namespace {
+
+constexpr auto kWindowLimit = std::chrono::seconds(20);
+constexpr auto kReactionLimit = std::chrono::seconds(10);
+constexpr int kFramesOfFirstSecond = 60;
+
+class ViewerWindow : public ::testing::Test {
+protected:
+    void Launch(const std::vector<std::string>& options = {}) {
+        ChildLaunch launch;
+        launch.argv = {PLAYFIELD_VIEW_PATH};
+        launch.argv.insert(launch.argv.end(), options.begin(), options.end());
+        launch.environment = x_.Environment();
+        launch.directory = work_.path();
+        launch.stdout_path = work_.File("stdout");
+        launch.stderr_path = work_.File("stderr");
+        viewer_ = std::make_unique<ChildProcess>(launch);
+        window_ = x_.FindWindow("^playfield-view", kWindowLimit);
+        ASSERT_FALSE(window_.empty()) << "no viewer window appeared; stderr: " << ViewerErrors();
+    }
+
+    std::string ViewerOutput() const { return ReadWholeFile(work_.File("stdout")); }
+    std::string ViewerErrors() const { return ReadWholeFile(work_.File("stderr")); }
+
+    // Waits until the title matches `pattern` and returns it (empty after
+    // the reaction limit).
+    std::string AwaitTitle(const std::string& pattern, std::smatch& match) {
+        const std::regex wanted(pattern);
+        const auto give_up = std::chrono::steady_clock::now() + kReactionLimit;
+        do {
+            title_ = x_.WindowTitle(window_);
+            if (std::regex_search(title_, match, wanted)) return title_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < give_up);
+        ADD_FAILURE() << "title never matched '" << pattern << "'; last title: '" << title_ << "'";
+        return "";
+    }
+
+    // Pauses the viewer; returns the number of the frame on screen, as the
+    // title gives it.
+    int Pause() {
+        x_.PressKey(window_, "space");
+        std::smatch match;
+        AwaitTitle(" - frame ([0-9]+) - paused$", match);
+        return match.empty() ? -1 : std::stoi(match[1]);
+    }
+
+    // Waits until the window shows `expected` at `scale` with its corner
+    // at (left, top) and black bars around it.
+    void AwaitPicture(const Frame& expected, int scale, int left, int top, int width, int height) {
+        const auto give_up = std::chrono::steady_clock::now() + kReactionLimit;
+        RgbShot shot;
+        do {
+            shot = x_.Screenshot(window_);
+            if (shot.width == width && shot.height == height && ScaledDown(shot, scale, left, top) == expected &&
+                BlackOutside(shot, left, top, kScreenWidth * scale, kScreenHeight * scale))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (std::chrono::steady_clock::now() < give_up);
+        ADD_FAILURE() << "the window (" << shot.width << "x" << shot.height << ") never showed the expected frame at x"
+                      << scale << " from (" << left << "," << top << ") with black bars";
+    }
+
+    XvfbServer x_;
+    TemporaryDirectory work_;
+    std::unique_ptr<ChildProcess> viewer_;
+    std::string window_;
+    std::string title_;
+};
+
+TEST_F(ViewerWindow, ShowsAFrameOfTheFirstSecondScaledThreeTimesWithSharpPixels) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(x_.WindowSize(window_), std::make_pair(3 * kScreenWidth, 3 * kScreenHeight));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const RgbShot shot = x_.Screenshot(window_);
+    const std::optional<Frame> shown = ScaledDown(shot, 3, 0, 0);
+    ASSERT_TRUE(shown) << "the window does not hold 320x240 blocks of 3x3 equal pixels";
+    EXPECT_TRUE(FindDemoFrame(*shown, kFramesOfFirstSecond)) << "the picture is none of the first second's frames";
+    EXPECT_TRUE(std::regex_match(x_.WindowTitle(window_),
+                                 std::regex("playfield-view - screen1 - frame [0-9]+ - [0-9]+\\.[0-9] fps")))
+        << x_.WindowTitle(window_);
+}
+
+class ViewerQuitKey : public ViewerWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ViewerQuitKey, EndsTheViewerWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    x_.PressKey(window_, GetParam());
+    EXPECT_EQ(viewer_->WaitForExit(kReactionLimit), std::optional<int>(0)) << ViewerErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ViewerQuitKey, ::testing::Values("Escape", "q"));
+
+TEST_F(ViewerWindow, PausedShowsTheFrameItsTitleNamesAndRightArrowStepsOne) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const int paused_at = Pause();
+    ASSERT_GE(paused_at, 0);
+    AwaitPicture(DemoFrame(paused_at), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
+
+    x_.PressKey(window_, "Right");
+    std::smatch match;
+    AwaitTitle(" - frame " + std::to_string(paused_at + 1) + " - paused$", match);
+    AwaitPicture(DemoFrame(paused_at + 1), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
+
+    x_.PressKey(window_, "space");
+    AwaitTitle(" fps$", match);
+}
+
+TEST_F(ViewerWindow, F12SavesExactlyTheFrameOnScreenUnderAFreshName) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const int paused_at = Pause();
+    ASSERT_GE(paused_at, 0);
+    char stem[64];
+    std::snprintf(stem, sizeof stem, "playfield-frame-%06d", paused_at);
+    const std::vector<std::string> names = {std::string(stem) + ".png", std::string(stem) + "-2.png"};
+
+    for (const std::string& name : names) {
+        x_.PressKey(window_, "F12");
+        std::smatch match;
+        AwaitTitle(" - saved " + name + "$", match);
+        EXPECT_NE(ViewerOutput().find("saved " + name + "\n"), std::string::npos) << ViewerOutput();
+        Image565 saved;
+        std::vector<std::uint8_t> alpha;
+        ASSERT_EQ(ReadPng565(work_.File(name), saved, alpha), "");
+        EXPECT_EQ(saved.width, kScreenWidth);
+        EXPECT_EQ(saved.height, kScreenHeight);
+        EXPECT_FALSE(saved.foreground) << "an opaque frame has no alpha channel";
+        EXPECT_TRUE(saved.pixels == DemoFrame(paused_at)) << name << " is not the frame on screen";
+    }
+}
+
+struct ResizeCase {
+    int initial_scale;
+    int width, height;        // the window's new size
+    int scale, left, top;     // where the picture must then be
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << "x" << c.initial_scale << " window resized to " << c.width << "x" << c.height;
+}
+
+class ViewerResize : public ViewerWindow, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ViewerResize, KeepsTheLargestWholeScaleThatFitsCentredBetweenBlackBars) {
+    const ResizeCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Launch({"--scale", std::to_string(c.initial_scale)}));
+    EXPECT_EQ(x_.WindowSize(window_), std::make_pair(c.initial_scale * kScreenWidth, c.initial_scale * kScreenHeight));
+    const int paused_at = Pause();
+    ASSERT_GE(paused_at, 0);
+    x_.Resize(window_, c.width, c.height);
+    AwaitPicture(DemoFrame(paused_at), c.scale, c.left, c.top, c.width, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ViewerResize,
+                         ::testing::Values(ResizeCase{1, 700, 500, 2, 30, 10},      // wider and taller
+                                           ResizeCase{3, 1000, 800, 3, 20, 40},     // a little more room
+                                           ResizeCase{3, 958, 718, 2, 159, 119},    // one pixel short of x3
+                                           ResizeCase{2, 1280, 740, 3, 160, 10}));  // height decides
+
+}  // namespace

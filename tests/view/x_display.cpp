@@ -1,0 +1,95 @@
+// Xvfb, xdotool and ImageMagick's import, driven for the viewer's tests.
+#include "view/x_display.h"
+
+#include <cctype>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+constexpr auto kToolLimit = std::chrono::seconds(20);
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Reads a binary PPM (P6, maximum value 255) as ImageMagick writes it.
+RgbShot ParsePpm(const std::string& ppm) {
+    RgbShot shot;
+    std::size_t at = 0;
+    auto next_field = [&]() {
+        while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+        const std::size_t start = at;
+        while (at < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+        return ppm.substr(start, at - start);
+    };
+    if (next_field() != "P6") return shot;
+    const int width = std::stoi(next_field());
+    const int height = std::stoi(next_field());
+    if (next_field() != "255") return shot;
+    ++at;  // the single whitespace byte before the pixels
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 3;
+    if (ppm.size() - at != bytes) return shot;
+    shot.width = width;
+    shot.height = height;
+    shot.rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(at), ppm.end());
+    return shot;
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer() {
+    ChildLaunch launch;
+    launch.argv = {"Xvfb", "-displayfd", "1", "-screen", "0", "2048x1536x24", "-nolisten", "tcp", "-noreset"};
+    launch.stdout_path = scratch_.File("display-number");
+    launch.stderr_path = scratch_.File("xvfb.log");
+    server_ = std::make_unique<ChildProcess>(launch);
+    // Xvfb writes the display number once it accepts connections.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        const std::string written = ReadWholeFile(launch.stdout_path);
+        if (written.find('\n') != std::string::npos) {
+            display_ = ":" + FirstLine(written);
+            return;
+        }
+        if (server_->WaitForExit(std::chrono::milliseconds(0)) || std::chrono::steady_clock::now() >= give_up)
+            throw std::runtime_error("Xvfb did not start: " + ReadWholeFile(launch.stderr_path));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string XvfbServer::FindWindow(const std::string& title_pattern, std::chrono::milliseconds limit) const {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const CommandResult found =
+            RunCommand({"xdotool", "search", "--onlyvisible", "--name", title_pattern}, Environment(), kToolLimit);
+        if (found.status == 0 && !found.output.empty()) return FirstLine(found.output);
+        if (std::chrono::steady_clock::now() >= give_up) return "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::string XvfbServer::WindowTitle(const std::string& window) const {
+    return FirstLine(RunCommand({"xdotool", "getwindowname", window}, Environment(), kToolLimit).output);
+}
+
+std::pair<int, int> XvfbServer::WindowSize(const std::string& window) const {
+    const std::string shell =
+        RunCommand({"xdotool", "getwindowgeometry", "--shell", window}, Environment(), kToolLimit).output;
+    auto field = [&](const std::string& name) {
+        const std::size_t at = shell.find(name + "=");
+        return at == std::string::npos ? -1 : std::stoi(shell.substr(at + name.size() + 1));
+    };
+    return {field("WIDTH"), field("HEIGHT")};
+}
+
+void XvfbServer::PressKey(const std::string& window, const std::string& key) const {
+    RunCommand({"xdotool", "windowfocus", "--sync", window, "key", key}, Environment(), kToolLimit);
+}
+
+void XvfbServer::Resize(const std::string& window, int width, int height) const {
+    RunCommand({"xdotool", "windowsize", "--sync", window, std::to_string(width), std::to_string(height)},
+               Environment(), kToolLimit);
+}
+
+RgbShot XvfbServer::Screenshot(const std::string& window) const {
+    return ParsePpm(RunCommand({"import", "-window", window, "-depth", "8", "ppm:-"}, Environment(), kToolLimit).output);
+}

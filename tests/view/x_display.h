@@ -1,0 +1,47 @@
+// A private X server for one test, and the X tools a user's hands and eyes
+// stand in for: finding a window, reading its title, pressing keys in it,
+// resizing it and taking a screenshot of it.
+//
+// XvfbServer starts Xvfb on a display number that Xvfb itself finds free
+// (-displayfd), waits until it accepts clients, and stops it when the test
+// ends.
+#pragma once
+
+#include "view/child_process.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// An 8-bit RGB screenshot, row-major, three bytes a pixel.
+struct RgbShot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+class XvfbServer {
+public:
+    XvfbServer();
+    const std::string& display() const { return display_; }
+    // The environment that points a program at this display.
+    std::map<std::string, std::optional<std::string>> Environment() const { return {{"DISPLAY", display_}}; }
+
+    // The first window whose title matches `title_pattern` (a regular
+    // expression), waiting for it up to `limit`; empty if none appears.
+    std::string FindWindow(const std::string& title_pattern, std::chrono::milliseconds limit) const;
+    std::string WindowTitle(const std::string& window) const;
+    // Width and height of the window, as xdotool reports them.
+    std::pair<int, int> WindowSize(const std::string& window) const;
+    // Gives the window the keyboard focus and types the keys (xdotool key
+    // names, such as "space" or "alt+Return").
+    void PressKey(const std::string& window, const std::string& key) const;
+    void Resize(const std::string& window, int width, int height) const;
+    RgbShot Screenshot(const std::string& window) const;
+
+private:
+    TemporaryDirectory scratch_;
+    std::unique_ptr<ChildProcess> server_;
+    std::string display_;
+};
