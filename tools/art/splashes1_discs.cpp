@@ -43,7 +43,7 @@ void PaintWhiteText(Panel& panel, const char* text, int x, int y, LetterCells ce
 
 void PaintDiscsPanel(Panel& panel) {
     PaintDisc(panel, -28, 140, 92, kDeepOrange);
-    PaintDisc(panel, 128, 172, 44, kLightOrange);
+    PaintDisc(panel, 128, 172, 42, kLightOrange);
     PaintDisc(panel, 214, 116, 27, kDeepOrange);
     PaintDisc(panel, 266, 178, 15, kLightOrange);
 

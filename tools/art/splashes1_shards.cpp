@@ -30,17 +30,20 @@ Vec3 Normalised(Vec3 a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
 const Vec3 kLight = Normalised({-0.55, -0.75, 0.6});
 
 Color Chrome(int x, int y, Vec3 normal) {
-    const Vec3 eye = Normalised({(x - 160) / 260.0, (y - 120) / 260.0, -1.0});
+    // A faint waviness in the surface keeps large facets from reading flat.
+    normal = Normalised(normal + Vec3{Fbm(x / 40.0, y / 40.0, 2, 71u) - 0.5, Fbm(x / 40.0, y / 40.0, 2, 73u) - 0.5, 0} * 0.35);
+    const Vec3 eye = Normalised({(x - 160) / 170.0, (y - 120) / 170.0, -1.0});
     const Vec3 r = eye - normal * (2.0 * Dot(eye, normal));
     const double up = -r.y + 0.07 * std::sin(r.x * 6.0 + 1.0);
     Color c;
     if (up > 0)
-        c = Mix({0.96, 0.97, 1.0}, {0.42, 0.49, 0.60}, Smoothstep(0.0, 0.75, up));
+        c = up < 0.35 ? Mix({1.0, 1.0, 1.0}, {0.40, 0.50, 0.68}, Smoothstep(0.0, 0.35, up))
+                      : Mix({0.40, 0.50, 0.68}, {0.78, 0.82, 0.90}, Smoothstep(0.35, 1.0, up));
     else
-        c = Mix({0.09, 0.09, 0.11}, {0.58, 0.56, 0.54}, Smoothstep(0.0, 0.9, -up));
-    const double diffuse = 0.72 + 0.28 * std::max(0.0, Dot(normal, kLight));
+        c = Mix({0.06, 0.06, 0.08}, {0.62, 0.58, 0.54}, Smoothstep(0.0, 0.8, -up));
+    const double diffuse = 0.75 + 0.25 * std::max(0.0, Dot(normal, kLight));
     c = Scale(c, diffuse);
-    const double glint = std::pow(std::max(0.0, Dot(r, kLight)), 40.0);
+    const double glint = std::pow(std::max(0.0, Dot(r, kLight)), 30.0);
     return Add(c, Scale(Color{1, 1, 1}, glint));
 }
 
@@ -129,8 +132,15 @@ void DrawSpikes(MetalLayer& metal) {
             const Vec3 base{bx, rng.Range(255, 270), row * 25.0};
             const double reach = row == 0 ? rng.Range(80, 105) : rng.Range(45, 70);
             const Vec3 tip{bx + rng.Range(-35, 35), base.y - reach, base.z + rng.Range(-20, 20)};
-            DrawSpike(metal, base, tip, rng.Range(17, 28), rng.Range(0.2, 1.3), 0.0);
+            DrawSpike(metal, base, tip, rng.Range(20, 30), rng.Range(0.2, 1.3), 0.0);
         }
+    // Out of the lower right corner, pointing up and to the left.
+    for (int i = 0; i < 4; ++i) {
+        const double angle = 3.5 + i * 0.22 + rng.Range(-0.05, 0.05), reach = rng.Range(120, 150);
+        const Vec3 base{rng.Range(330, 345), rng.Range(245, 260), 12.0};
+        const Vec3 tip{base.x + reach * std::cos(angle), base.y + reach * std::sin(angle), rng.Range(0, 30)};
+        DrawSpike(metal, base, tip, rng.Range(18, 24), rng.Range(0.2, 1.3), 0.0);
+    }
     // Broken shards thrown out of the cluster.
     for (int i = 0; i < 9; ++i) {
         const Vec3 centre{rng.Range(150, 290), rng.Range(130, 215), 70};
@@ -207,7 +217,7 @@ void PaintChromeTitle(Panel& panel, const char* text, int y, LetterCells cells) 
 void PaintShardsPanel(Panel& panel) {
     MetalLayer metal;
     DrawSpikes(metal);
-    DrawArrow(metal, 100, 118, 70, 18, 3.49, 5.67);
+    DrawArrow(metal, 100, 118, 70, 21, 3.49, 5.67);
     PaintMetal(panel, metal);
     PaintChromeTitle(panel, "PLAYFIELD", 108, {5, 5, 0});
     PaintChromeTitle(panel, "PURE SOFTWARE", 152, {3, 3, 0});
