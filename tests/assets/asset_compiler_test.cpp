@@ -90,16 +90,31 @@ TEST_F(AssetCompiler, EmitsEveryCommittedImageExactly) {
     }
 }
 
-TEST_F(AssetCompiler, AcceptsAOneStepBlueDifferenceAcrossCubicVerticalsWrap) {
+// cubic_vertical's lower copy may differ from the upper by one step of
+// green or of blue, no more.
+struct WrapChange {
+    int green, blue;
+    bool accepted;
+};
+
+void PrintTo(const WrapChange& c, std::ostream* out) { *out << "green +" << c.green << ", blue +" << c.blue; }
+
+class CubicVerticalWrap : public AssetCompiler, public ::testing::WithParamInterface<WrapChange> {};
+
+TEST_P(CubicVerticalWrap, AllowsOneStepOfGreenOrBlueOnly) {
     Image565 image = CopyOf(Catalogued("cubic_vertical"));
     int x = 0;
-    while (image.at(x, 250) != image.at(x, 10)) ++x;
-    image.at(x, 250) ^= 1;
+    while (image.at(x, 250) != image.at(x, 10) || (image.at(x, 10) & 0x07FF) == 0x07FF) ++x;
+    image.at(x, 250) = static_cast<std::uint16_t>(image.at(x, 10) + (GetParam().green << 5) + GetParam().blue);
     const std::string png = Path("cubic_vertical.png");
     ASSERT_EQ(WritePng565(image, png), "");
     const CompilerRun run = Compile("cubic_vertical", png, Path("out.cpp"));
-    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.status == 0, GetParam().accepted) << run.errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, CubicVerticalWrap,
+                         ::testing::Values(WrapChange{0, 1, true}, WrapChange{1, 0, true}, WrapChange{1, 1, false},
+                                           WrapChange{0, 2, false}));
 
 // One broken pixel per law, on a copy of the committed image.
 struct BrokenPixel {
@@ -144,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenPixel{"cubic_vertical", 4, 300, 0x07FF, "rows y and y + 240 must agree within one step of green or blue"},
         BrokenPixel{"repeating_texture1", 0, 0, 0x0000, "no pixel may be 0"},
         BrokenPixel{"repeating_texture1", 200, 150, 0x1234, "pixel (x, y) == pixel (x mod 160, y mod 120)"},
-        BrokenPixel{"sinus", 1, 1, 0xFFFF, "off the slate-blue to yellow ramp"},
+        BrokenPixel{"sinus", 1, 1, 0x295A, "off the slate-blue to yellow ramp"},
         BrokenPixel{"sinus", 400, 300, 0xFFE0, "pixel (x, y) == pixel (x mod 320, y mod 240)"}),
     [](const auto& info) { return std::string(info.param.image) + "_" + std::to_string(info.index); });
 
