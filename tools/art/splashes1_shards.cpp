@@ -123,7 +123,9 @@ void DrawSpikes(MetalLayer& metal) {
             const Vec3 base{rng.Range(335, 355), by, row * 25.0};
             const double reach = row == 0 ? rng.Range(150, 195) : rng.Range(80, 125);
             const Vec3 tip{base.x - reach, by + rng.Range(-40, 40), base.z + rng.Range(-20, 20)};
-            DrawSpike(metal, base, tip, rng.Range(20, 32), rng.Range(0.2, 1.3), 0.0);
+            const double twist = rng.Range(0.2, 1.3);
+            const double half_width = rng.Range(20, 32);
+            DrawSpike(metal, base, tip, half_width, twist, 0.0);
         }
     // Along the bottom, pointing up.
     for (int row = 0; row < 2; ++row)
@@ -132,21 +134,27 @@ void DrawSpikes(MetalLayer& metal) {
             const Vec3 base{bx, rng.Range(255, 270), row * 25.0};
             const double reach = row == 0 ? rng.Range(80, 105) : rng.Range(45, 70);
             const Vec3 tip{bx + rng.Range(-35, 35), base.y - reach, base.z + rng.Range(-20, 20)};
-            DrawSpike(metal, base, tip, rng.Range(20, 30), rng.Range(0.2, 1.3), 0.0);
+            const double twist = rng.Range(0.2, 1.3);
+            const double half_width = rng.Range(20, 30);
+            DrawSpike(metal, base, tip, half_width, twist, 0.0);
         }
     // Out of the lower right corner, pointing up and to the left.
     for (int i = 0; i < 4; ++i) {
         const double angle = 3.5 + i * 0.22 + rng.Range(-0.05, 0.05), reach = rng.Range(120, 150);
         const Vec3 base{rng.Range(330, 345), rng.Range(245, 260), 12.0};
         const Vec3 tip{base.x + reach * std::cos(angle), base.y + reach * std::sin(angle), rng.Range(0, 30)};
-        DrawSpike(metal, base, tip, rng.Range(18, 24), rng.Range(0.2, 1.3), 0.0);
+        const double twist = rng.Range(0.2, 1.3);
+        const double half_width = rng.Range(18, 24);
+        DrawSpike(metal, base, tip, half_width, twist, 0.0);
     }
     // Broken shards thrown out of the cluster.
     for (int i = 0; i < 9; ++i) {
         const Vec3 centre{rng.Range(150, 290), rng.Range(130, 215), 70};
         const double angle = rng.Range(0, 6.283), length = rng.Range(14, 30);
         const Vec3 reach{std::cos(angle) * length, std::sin(angle) * length, rng.Range(-8, 8)};
-        DrawSpike(metal, centre - reach * 0.35, centre + reach, rng.Range(5, 9), rng.Range(0, 1.5), 0.5);
+        const double twist = rng.Range(0, 1.5);
+        const double half_width = rng.Range(5, 9);
+        DrawSpike(metal, centre - reach * 0.35, centre + reach, half_width, twist, 0.5);
     }
 }
 
