@@ -1,0 +1,339 @@
+@ The scanline primitives in ARM assembly for ARMv4T and later (the device's
+@ ARM920T), bit-identical to the portable form. ARM state only; callers in
+@ Thumb state reach these through interworking calls, and every function
+@ returns with bx.
+@
+@ Scheduling is for the ARM9TDMI pipeline: one data operation per cycle with
+@ forwarding, a loaded register usable one instruction after its load
+@ (later for the last register of a block load), block loads and stores of
+@ one word per cycle. So the data arrive in four-word (blends) or
+@ eight-word (shifters) block loads, the shift of every operand is folded
+@ into the logical operation that consumes it, constants stay in registers
+@ for the whole line, and the selections run as conditionally executed
+@ operations: no branch but the one that closes each block.
+@
+@ ARMv4 has no unaligned load, and a source line may begin two bytes past a
+@ word boundary. Such a source is read as the aligned words that hold its
+@ pixels (161 of them, the first and last holding one line pixel each), and
+@ every line word is assembled from the upper half of one and the lower half
+@ of the next. Those words arrive by single loads, issued one word ahead so
+@ the load delay is always covered. Since the destination is always
+@ word-aligned it can never be such a source, so only the aligned sources
+@ need to be complete before the block store; here every source word of a
+@ group is read before the store all the same.
+@
+@ Blend registers: r0 destination, r1 a, r2 b, r12 the destination's end,
+@ r3-r10 the data of one group, r11 and lr the operation's constants or
+@ temporary.
+
+        .syntax unified
+        .arm
+        .text
+
+@ ---- The five operations, one destination word each ----------------------
+@ \rd receives f(\ra, \rb); \ra and \rb may be clobbered, \rd may be either.
+
+@ a/2 + b/2 per channel: the shift is folded into the AND with the halving
+@ mask, and the sum cannot carry out of any channel.
+        .macro add_setup
+        ldr     r11, =0x7BEF7BEF
+        .endm
+        .macro add_word rd, ra, rb
+        and     \ra, r11, \ra, lsr #1
+        and     \rb, r11, \rb, lsr #1
+        add     \rd, \ra, \rb
+        .endm
+
+@ ((a >> 1) | guard) - b/2: every channel of the minuend is at least as
+@ large as the same channel of b/2, so nothing borrows across a channel.
+        .macro sub_setup
+        ldr     r11, =0x7BEF7BEF
+        mvn     lr, r11                         @ the guard bits 0x84108410
+        .endm
+        .macro sub_word rd, ra, rb
+        orr     \ra, lr, \ra, lsr #1
+        and     \rb, r11, \rb, lsr #1
+        sub     \rd, \ra, \rb
+        .endm
+
+@ bg with the halves of fg ^ bg applied where fg's own mask bit is set.
+        .macro mask_setup
+        mov     r11, #0xFF
+        orr     r11, r11, #0xFF00               @ the lower half-word
+        .endm
+        .macro mask_word rd, fg, bg
+        eor     lr, \fg, \bg
+        tst     \fg, #0x00000800                @ even pixel opaque?
+        biceq   lr, lr, r11
+        tst     \fg, #0x08000000                @ odd pixel opaque?
+        biceq   lr, lr, r11, lsl #16
+        eor     \rd, \bg, lr
+        .endm
+
+@ The mixes decide once per word from a's odd pixel: the mix flag (bit 21)
+@ keeps b, else the mask bit (bit 27) takes a, else the blend. The blend is
+@ built in \rb only when there is no mix flag, then a replaces it when the
+@ mask bit stands alone.
+        .macro mix_setup
+        ldr     r11, =0x7BEF7BEF
+        .endm
+        .macro mix_choose rd, ra, rb
+        and     lr, \ra, #0x08200000
+        cmp     lr, #0x08000000
+        moveq   \rb, \ra
+        .ifnc \rd, \rb
+        mov     \rd, \rb
+        .endif
+        .endm
+
+        .macro madd_setup
+        mix_setup
+        .endm
+        .macro madd_word rd, ra, rb
+        and     lr, r11, \ra, lsr #1
+        tst     \ra, #0x00200000
+        andeq   \rb, r11, \rb, lsr #1
+        addeq   \rb, \rb, lr
+        mix_choose \rd, \ra, \rb
+        .endm
+
+@ Both constants cannot stay in registers beside the temporary, so the
+@ guarded half is kept complemented: lr = halving mask & ~(a >> 1) is
+@ ~((a >> 1) | guard), and ~(lr + b/2) = ((a >> 1) | guard) - b/2.
+        .macro msub_setup
+        mix_setup
+        .endm
+        .macro msub_word rd, ra, rb
+        bic     lr, r11, \ra, lsr #1
+        tst     \ra, #0x00200000
+        andeq   \rb, r11, \rb, lsr #1
+        addeq   \rb, \rb, lr
+        mvneq   \rb, \rb
+        mix_choose \rd, \ra, \rb
+        .endm
+
+@ ---- The four loops, one per alignment of the two sources -----------------
+
+@ Both sources aligned: a block load from each, four results into r7-r10,
+@ one block store. r10, the last register loaded, is used last.
+        .macro loop_aligned word
+1:      ldmia   r1!, {r3-r6}
+        ldmia   r2!, {r7-r10}
+        \word   r7, r3, r7
+        \word   r8, r4, r8
+        \word   r9, r5, r9
+        \word   r10, r6, r10
+        stmia   r0!, {r7-r10}
+        cmp     r0, r12
+        bne     1b
+        .endm
+
+@ Loads the aligned word holding a half-word-aligned source's first pixel
+@ and leaves \carry = that pixel in its lower half, \src on the next word.
+        .macro half_source_start src, carry
+        ldr     \carry, [\src, #-2]
+        add     \src, \src, #2
+        mov     \carry, \carry, lsr #16
+        .endm
+
+@ One line word of a half-word-aligned source into \carry: the lower half
+@ of \next joins the pixel already in \carry.
+        .macro half_source_join carry, next
+        orr     \carry, \carry, \next, lsl #16
+        .endm
+
+@ a half-word-aligned, b aligned: r3 carries a's next pixel, r4 and r5
+@ take turns as a's incoming word so that each is loaded two operations
+@ before it is joined; results replace b's words in r7-r10.
+        .macro loop_a_half word
+        half_source_start r1, r3
+1:      ldr     r4, [r1], #4
+        ldmia   r2!, {r7-r10}
+        half_source_join r3, r4
+        ldr     r5, [r1], #4
+        \word   r7, r3, r7
+        mov     r3, r4, lsr #16
+        half_source_join r3, r5
+        ldr     r4, [r1], #4
+        \word   r8, r3, r8
+        mov     r3, r5, lsr #16
+        half_source_join r3, r4
+        ldr     r5, [r1], #4
+        \word   r9, r3, r9
+        mov     r3, r4, lsr #16
+        half_source_join r3, r5
+        \word   r10, r3, r10
+        mov     r3, r5, lsr #16
+        stmia   r0!, {r7-r10}
+        cmp     r0, r12
+        bne     1b
+        .endm
+
+@ a aligned, b half-word-aligned: the mirror image, with r7 carrying b's
+@ pixel, r8 and r9 taking turns, and the results replacing a's words.
+        .macro loop_b_half word
+        half_source_start r2, r7
+1:      ldr     r8, [r2], #4
+        ldmia   r1!, {r3-r6}
+        half_source_join r7, r8
+        ldr     r9, [r2], #4
+        \word   r3, r3, r7
+        mov     r7, r8, lsr #16
+        half_source_join r7, r9
+        ldr     r8, [r2], #4
+        \word   r4, r4, r7
+        mov     r7, r9, lsr #16
+        half_source_join r7, r8
+        ldr     r9, [r2], #4
+        \word   r5, r5, r7
+        mov     r7, r8, lsr #16
+        half_source_join r7, r9
+        \word   r6, r6, r7
+        mov     r7, r9, lsr #16
+        stmia   r0!, {r3-r6}
+        cmp     r0, r12
+        bne     1b
+        .endm
+
+@ One word with both sources half-word-aligned: the two single loads cover
+@ each other's delay.
+        .macro both_half_word word, rd
+        ldr     r8, [r1], #4
+        ldr     r10, [r2], #4
+        half_source_join r7, r8
+        half_source_join r9, r10
+        \word   \rd, r7, r9
+        mov     r7, r8, lsr #16
+        mov     r9, r10, lsr #16
+        .endm
+
+@ Both half-word-aligned: r7 and r9 carry, r8 and r10 arrive, results
+@ gather in r3-r6.
+        .macro loop_both_half word
+        half_source_start r1, r7
+        half_source_start r2, r9
+1:      both_half_word \word, r3
+        both_half_word \word, r4
+        both_half_word \word, r5
+        both_half_word \word, r6
+        stmia   r0!, {r3-r6}
+        cmp     r0, r12
+        bne     1b
+        .endm
+
+@ int name(uint16_t* dst, const uint16_t* a, const uint16_t* b): picks the
+@ loop for the sources' alignment once per line.
+        .macro blend_function name, op
+        .global \name
+        .type   \name, %function
+        .align  2
+\name:
+        stmfd   sp!, {r4-r11, lr}
+        add     r12, r0, #640
+        \op\()_setup
+        tst     r1, #2
+        bne     3f
+        tst     r2, #2
+        bne     2f
+        loop_aligned \op\()_word
+        b       9f
+2:      loop_b_half \op\()_word
+        b       9f
+3:      tst     r2, #2
+        bne     4f
+        loop_a_half \op\()_word
+        b       9f
+4:      loop_both_half \op\()_word
+9:      ldmfd   sp!, {r4-r11, lr}
+        mov     r0, #0
+        bx      lr
+        .ltorg
+        .size   \name, . - \name
+        .endm
+
+        blend_function RGB16bppLineAdd_ARMv4, add
+        blend_function RGB16bppLineSub_ARMv4, sub
+        blend_function RGB16bppLineMaskFgBg_ARMv4, mask
+        blend_function RGB16bppLineMAdd_MixFgBg_ARMv4, madd
+        blend_function RGB16bppLineMSub_MixFgBg_ARMv4, msub
+
+@ ---- The shifters: r0 destination, r1 source, both word-aligned ----------
+@ Blocks of eight destination words in r2-r9, each block loaded whole
+@ before it is stored; r12 marks where the last block begins.
+
+@ A whole number of words (\skip = 1 or 2): 19 copied blocks, then the
+@ remaining 8 - \skip words and \skip zero words.
+        .macro shift_words_function name, skip
+        .global \name
+        .type   \name, %function
+        .align  2
+\name:
+        stmfd   sp!, {r4-r9, lr}
+        add     r1, r1, #4 * \skip
+        add     r12, r0, #19 * 32
+1:      ldmia   r1!, {r2-r9}
+        stmia   r0!, {r2-r9}
+        cmp     r0, r12
+        bne     1b
+        .if \skip == 1
+        ldmia   r1, {r2-r8}
+        .else
+        ldmia   r1, {r2-r7}
+        mov     r8, #0
+        .endif
+        mov     r9, #0
+        stmia   r0, {r2-r9}
+        ldmfd   sp!, {r4-r9, lr}
+        mov     r0, #0
+        bx      lr
+        .size   \name, . - \name
+        .endm
+
+        shift_words_function ShiftLineLeft2x_ARMv4, 1
+        shift_words_function ShiftLineLeft4x_ARMv4, 2
+
+@ Destination word \w: the upper half of source word \w joined by the lower
+@ half of the next one, a shift and a shifted OR.
+        .macro join_next w, next
+        mov     \w, \w, lsr #16
+        orr     \w, \w, \next, lsl #16
+        .endm
+
+@ Half a word: each block loads nine source words for its eight (the ninth
+@ is the next block's first, read again there); the last block loads the
+@ last eight and its top word takes 0 in its upper half.
+        .global ShiftLineLeft_ARMv4
+        .type   ShiftLineLeft_ARMv4, %function
+        .align  2
+ShiftLineLeft_ARMv4:
+        stmfd   sp!, {r4-r10, lr}
+        add     r12, r0, #19 * 32
+1:      ldmia   r1, {r2-r10}
+        add     r1, r1, #32
+        join_next r2, r3
+        join_next r3, r4
+        join_next r4, r5
+        join_next r5, r6
+        join_next r6, r7
+        join_next r7, r8
+        join_next r8, r9
+        join_next r9, r10
+        stmia   r0!, {r2-r9}
+        cmp     r0, r12
+        bne     1b
+        ldmia   r1, {r2-r9}
+        join_next r2, r3
+        join_next r3, r4
+        join_next r4, r5
+        join_next r5, r6
+        join_next r6, r7
+        join_next r7, r8
+        join_next r8, r9
+        mov     r9, r9, lsr #16
+        stmia   r0, {r2-r9}
+        ldmfd   sp!, {r4-r10, lr}
+        mov     r0, #0
+        bx      lr
+        .size   ShiftLineLeft_ARMv4, . - ShiftLineLeft_ARMv4
+
+        .section .note.GNU-stack, "", %progbits
