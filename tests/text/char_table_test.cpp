@@ -42,8 +42,9 @@ TEST(CharacterTable, MapsEachRangeToItsSlots) {
 
 TEST(CharacterTable, OnlyTheGlyphCharactersHaveASlot) {
     for (int code = 0; code < 256; ++code) {
-        const bool has_glyph = code != 0 && std::find(kGlyphCharacters, kGlyphCharacters + kGlyphCharacterCount,
-                                                      static_cast<char>(code)) != kGlyphCharacters + kGlyphCharacterCount;
+        const bool has_glyph =
+            code != 0 && std::find(kGlyphCharacters, kGlyphCharacters + kGlyphCharacterCount,
+                                   static_cast<char>(code)) != kGlyphCharacters + kGlyphCharacterCount;
         SCOPED_TRACE(testing::Message() << "code " << code);
         EXPECT_EQ(TransTable1[code] != 0, has_glyph);
     }
