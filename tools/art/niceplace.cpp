@@ -1,9 +1,24 @@
 // The painter of niceplace: a sunny garden seen over its fence, with sky
-// and clouds above the woods beyond a hedge, two trees, a wooden shed on the
-// lawn and flower borders. The parts are painted back to front on one
-// canvas and the finished picture is dithered to RGB565.
+// and clouds above the woods beyond a hedge, two trees, a wooden shed on
+// the lawn and flower borders. The parts are painted back to front on one
+// canvas; the camera then adds what a lens and film add (a darkening
+// towards the corners, a fine grain) and the picture is dithered to RGB565.
 #include "art/niceplace_canvas.h"
 #include "art/painters.h"
+
+#include <cmath>
+
+namespace {
+
+Color Photographed(Color c, int x, int y) {
+    const double dx = (x + 0.5) / garden::kWidth - 0.5, dy = (y + 0.5) / garden::kHeight - 0.5;
+    const double falloff = 1.0 - 0.35 * (dx * dx + dy * dy);
+    const double grain = 1.0 + 0.035 * (LatticeHash(x, y, 1501) + LatticeHash(x, y, 1502) - 1.0);
+    const double k = falloff * grain;
+    return {c.r * k * 1.02, c.g * k, c.b * k * 0.97};
+}
+
+}  // namespace
 
 Image565 PaintNiceplace() {
     garden::Canvas canvas;
@@ -17,6 +32,6 @@ Image565 PaintNiceplace() {
 
     Image565 image("niceplace", garden::kWidth, garden::kHeight, false);
     for (int y = 0; y < garden::kHeight; ++y)
-        for (int x = 0; x < garden::kWidth; ++x) image.at(x, y) = ToRgb565(canvas.at(x, y), x, y);
+        for (int x = 0; x < garden::kWidth; ++x) image.at(x, y) = ToRgb565(Photographed(canvas.at(x, y), x, y), x, y);
     return image;
 }

@@ -43,8 +43,10 @@ void PaintTuft(Canvas& canvas, Rng& rng, double left, double right, double groun
     for (int i = 0; i < blades; ++i) {
         const double metres = GroundDistance(ground);
         const Color colour = Hazed(Mix(Color{0.28, 0.50, 0.14}, Color{0.62, 0.70, 0.30}, rng.Uniform()), metres);
-        PaintBlade(canvas, {rng.Range(left, right), ground + rng.Range(-2.0, 2.0)}, tall * rng.Range(0.4, 1.0),
-                   rng.Range(-0.5, 0.5), colour);
+        const Point root{rng.Range(left, right), ground + rng.Range(-2.0, 2.0)};
+        const double height = tall * rng.Range(0.4, 1.0);
+        const double lean = rng.Range(-0.5, 0.5);
+        PaintBlade(canvas, root, height, lean, colour);
     }
 }
 
@@ -52,34 +54,69 @@ struct Planting {
     Color lit, shaded;
     Color bloom;
     double flower_size;
-    int flowers;
+    int flowers;  // 0 for a shrub grown for its leaves
 };
+
+// Flowers open in a few sprays on the upper, sunward side of a plant.
+void PaintSprays(Canvas& canvas, Rng& rng, const Planting& plant, Point centre, double rx, double ry, double metres) {
+    const int sprays = 2 + rng.Below(3);
+    for (int s = 0; s < sprays; ++s) {
+        const Point spray{centre.x + rng.Range(-0.8, 0.7) * rx, centre.y - rng.Range(0.0, 0.8) * ry};
+        for (int i = 0; i < plant.flowers / sprays; ++i) {
+            const double a = rng.Range(0.0, 2.0 * kPi), spread = rng.Uniform() * rx * 0.45;
+            const Point at{spray.x + std::cos(a) * spread, spray.y + std::sin(a) * spread * 0.7};
+            const Color bloom = Scale(plant.bloom, rng.Range(0.8, 1.1));
+            const double size = plant.flower_size * rng.Range(0.7, 1.2);
+            const double turn = rng.Range(0.0, kPi);
+            PaintBlossom(canvas, at, size, bloom, metres, turn);
+        }
+    }
+}
+
+// A flower spike (lupin, foxglove): a stem with blooms crowding its upper
+// part, smaller towards the tip.
+void PaintSpike(Canvas& canvas, Rng& rng, Point root, double height, Color bloom, double metres) {
+    const double lean = rng.Range(-0.12, 0.12);
+    PaintBlade(canvas, root, height, lean * 3.0, Hazed(Color{0.25, 0.42, 0.14}, metres));
+    for (double t = 0.35; t < 1.0; t += 0.045) {
+        const Point at{root.x + lean * 3.0 * t * t * height + rng.Range(-1.2, 1.2), root.y - t * height};
+        const Color shade = Scale(bloom, rng.Range(0.8, 1.1));
+        const double turn = rng.Range(0.0, kPi);
+        PaintBlossom(canvas, at, 2.4 * (1.15 - t) + 0.6, shade, metres, turn);
+    }
+}
 
 void PaintBorder(Canvas& canvas, double left, double right, double ground, double rmin, double rmax, double leaf,
                  std::uint32_t seed) {
     static constexpr Planting kPlantings[] = {
-        {{0.40, 0.62, 0.24}, {0.05, 0.15, 0.06}, {0.85, 0.22, 0.30}, 2.8, 14},
-        {{0.52, 0.66, 0.40}, {0.08, 0.17, 0.12}, {0.62, 0.48, 0.88}, 1.3, 40},
-        {{0.50, 0.70, 0.22}, {0.07, 0.18, 0.05}, {0.98, 0.84, 0.22}, 2.4, 18},
-        {{0.36, 0.56, 0.30}, {0.04, 0.13, 0.08}, {0.96, 0.95, 0.92}, 2.2, 20},
-        {{0.44, 0.64, 0.26}, {0.06, 0.16, 0.06}, {0.95, 0.52, 0.68}, 3.0, 12},
+        {{0.40, 0.62, 0.24}, {0.05, 0.15, 0.06}, {0.85, 0.16, 0.24}, 2.8, 24},
+        {{0.52, 0.66, 0.40}, {0.08, 0.17, 0.12}, {0.62, 0.48, 0.88}, 1.4, 50},
+        {{0.50, 0.70, 0.22}, {0.07, 0.18, 0.05}, {0.98, 0.84, 0.22}, 2.4, 30},
+        {{0.36, 0.56, 0.30}, {0.04, 0.13, 0.08}, {0.96, 0.95, 0.92}, 2.2, 30},
+        {{0.44, 0.64, 0.26}, {0.06, 0.16, 0.06}, {0.95, 0.52, 0.68}, 3.0, 20},
+        {{0.30, 0.50, 0.20}, {0.03, 0.11, 0.04}, {}, 0.0, 0},
+        {{0.55, 0.68, 0.30}, {0.07, 0.16, 0.05}, {}, 0.0, 0},
     };
+    static constexpr Color kSpikes[] = {{0.55, 0.40, 0.85}, {0.92, 0.45, 0.70}, {0.95, 0.92, 0.95}, {0.35, 0.45, 0.90}};
     Rng rng(seed);
     const double metres = GroundDistance(ground);
-    for (double x = left; x < right; x += rmax * rng.Range(0.9, 1.6)) {
-        const Planting& plant = kPlantings[rng.Below(5)];
-        const FoliageStyle style{leaf, plant.lit, plant.shaded, metres, seed + static_cast<std::uint32_t>(x)};
-        const double height = rng.Range(1.0, 2.2) * rmax;
-        const Point centre{x, ground - height * 0.5};
-        const std::vector<Clump> clumps =
-            CrownClumps(centre, rmax * 1.1, height * 0.55, 9, rmin, rmax, seed + static_cast<std::uint32_t>(x) * 7u);
-        for (const Clump& c : clumps) PaintClump(canvas, style, c);
-        for (int i = 0; i < plant.flowers; ++i) {
-            const double a = rng.Range(0.0, 2.0 * kPi), s = std::sqrt(rng.Uniform());
-            const Point at{centre.x + std::cos(a) * s * rmax * 1.1, centre.y + std::sin(a) * s * height * 0.5 - 2.0};
-            const Color bloom = Scale(plant.bloom, rng.Range(0.85, 1.1));
-            PaintBlossom(canvas, at, plant.flower_size * rng.Range(0.7, 1.2), bloom, metres, rng.Range(0.0, kPi));
+    for (double x = left; x < right; x += rmax * rng.Range(0.8, 1.5)) {
+        if (rng.Uniform() < 0.22) {
+            const Color bloom = kSpikes[rng.Below(4)];
+            for (int i = 0; i < 3; ++i) {
+                const Point root{x + rng.Range(-6.0, 6.0), ground};
+                const double height = rmax * rng.Range(2.2, 3.4);
+                PaintSpike(canvas, rng, root, height, bloom, metres);
+            }
+            continue;
         }
+        const Planting& plant = kPlantings[rng.Below(7)];
+        const auto own_seed = seed + static_cast<std::uint32_t>(x + 100.0) * 7u;
+        const FoliageStyle style{leaf, plant.lit, plant.shaded, metres, own_seed};
+        const double rx = rmax * rng.Range(0.9, 1.6), ry = rmax * rng.Range(0.7, 1.7);
+        const Point centre{x, ground - ry};
+        for (const Clump& c : CrownClumps(centre, rx, ry, 12, rmin, rmax, own_seed)) PaintClump(canvas, style, c);
+        if (plant.flowers > 0) PaintSprays(canvas, rng, plant, centre, rx, ry, metres);
     }
 }
 

@@ -22,16 +22,20 @@ void PaintClump(Canvas& canvas, const FoliageStyle& style, const Clump& clump) {
             // The outline follows the leaves: near the rim, whole leaves stand
             // out or drop away, and the gaps between them let the back show.
             const double rough = Fbm(px / (style.leaf * 2.5), py / (style.leaf * 2.5), 3, style.seed + 5) - 0.5;
-            const double edge = d + 0.30 * rough + 0.20 * (leaf.id - 0.5);
+            const double ragged = 1.0 + 2.5 * style.leaf / clump.r;  // small clumps are loose sprays of leaves
+            const double edge = d + ragged * (0.30 * rough + 0.20 * (leaf.id - 0.5));
             double coverage = Smoothstep(1.0, 0.94, edge);
             coverage *= 1.0 - Smoothstep(0.7, 1.0, edge) * Smoothstep(0.50, 0.70, leaf.distance);
             if (coverage <= 0.0) continue;
 
             const double nz = std::sqrt(std::max(0.0, 1.0 - std::min(1.0, d * d)));
             const double tilt = (LatticeHash(static_cast<int>(leaf.id * 1e6), 7, style.seed) - 0.5) * 0.9;
-            const double sun = SunLight(dx + tilt, dy - tilt * 0.5, nz + 0.2);
-            const double facet = 0.70 + 0.55 * leaf.id;
-            const double between = 1.0 - 0.55 * Smoothstep(0.30, 0.75, leaf.distance);
+            // The clump's own roundness shows only softly: the light a leaf
+            // gets depends as much on where the clump sits in the crown.
+            const double local = SunLight(dx + tilt, dy - tilt * 0.5, nz + 0.2);
+            const double sun = 0.7 * local + 0.3 * clump.ambient * (0.6 + 0.8 * leaf.id);
+            const double facet = 0.65 + 0.65 * leaf.id;
+            const double between = 1.0 - 0.45 * Smoothstep(0.35, 0.80, leaf.distance);
             Color c = Mix(style.shaded, lit, Clamp01(sun * facet));
             c = Scale(c, between * (0.40 + 0.60 * clump.ambient) * (0.85 + 0.3 * sun));
             if (sun > 0.75 && leaf.id > 0.88) c = Add(c, Scale(Color{0.9, 1.0, 0.75}, 0.10 + 0.3 * (sun - 0.75)));
@@ -49,14 +53,28 @@ std::vector<Clump> CrownClumps(Point centre, double rx, double ry, int count, do
     Rng rng(seed);
     for (int i = 0; i < count; ++i) {
         const double angle = rng.Range(0.0, 6.283185307179586);
-        const double radius = std::sqrt(rng.Uniform());
+        // Lobes of the crown reach out further than the hollows between them.
+        const double lobe = 0.65 + 0.55 * Fbm(std::cos(angle) * 1.4 + 5.0, std::sin(angle) * 1.4, 3, seed + 11);
+        const double radius = std::min(1.0, std::sqrt(rng.Uniform()) * lobe);
         const double u = std::cos(angle) * radius, v = std::sin(angle) * radius;
         const double z = std::sqrt(std::max(0.0, 1.0 - u * u - v * v)) * (rng.Uniform() < 0.5 ? -1.0 : 1.0);
         const double r = rng.Range(rmin, rmax) * (1.0 - 0.35 * radius);
         const double exposure = SunLight(u, v, std::fabs(z) + 0.3);
-        const double ambient = Clamp01(0.20 + 0.45 * exposure + 0.35 * (z + 1.0) * 0.5 - 0.25 * std::max(0.0, v));
+        const double ambient = Clamp01(0.08 + 0.55 * exposure + 0.40 * (z + 1.0) * 0.5 - 0.45 * std::max(0.0, v) +
+                                       rng.Range(-0.1, 0.1));
         const double tint = 2.0 * Fbm(u * 1.5 + seed, v * 1.5, 3, seed + 9) - 1.0;
         placed.push_back({z, {centre.x + u * (rx - r * 0.6), centre.y + v * (ry - r * 0.6), r, ambient, tint}});
+    }
+    // Sprigs round the rim break up the crown's outline.
+    for (int i = 0; i < count; ++i) {
+        const double angle = rng.Range(0.0, 6.283185307179586);
+        const double lobe = 0.65 + 0.55 * Fbm(std::cos(angle) * 1.4 + 5.0, std::sin(angle) * 1.4, 3, seed + 11);
+        const double radius = rng.Range(0.80, 1.02) * lobe;
+        const double u = std::cos(angle) * radius, v = std::sin(angle) * radius;
+        const double r = rng.Range(0.25, 0.5) * rmin;
+        const double ambient = Clamp01(0.15 + 0.7 * SunLight(u, v, 0.3) - 0.4 * std::max(0.0, v));
+        const double tint = 2.0 * Fbm(u * 1.5 + seed, v * 1.5, 3, seed + 9) - 1.0;
+        placed.push_back({rng.Range(-0.2, 0.2), {centre.x + u * rx, centre.y + v * ry, r, ambient, tint}});
     }
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
     std::vector<Clump> clumps;

@@ -41,8 +41,13 @@ void PaintLawn(Canvas& canvas) {
             const double blades = 0.7 * ValueNoise(px / 0.9, py / blade_length, 915) +
                                   0.3 * ValueNoise(px / 0.5, py / (blade_length * 0.6), 916) - 0.5;
             const double detail = Clamp01(scale / 60.0);
+            // Tussocks a hand's breadth across, with shadowed hollows between.
+            const CellSample tussock = CellNoise(across * 9.0, metres * 9.0, 917);
+            const double tussock_size = scale / 9.0;
+            const double hollows = Smoothstep(0.35, 0.9, tussock.distance) * Smoothstep(2.0, 6.0, tussock_size);
             double shade = 0.85 + 0.30 * (patches - 0.5) + 0.035 * stripe * Smoothstep(30.0, 8.0, metres);
-            shade += detail * 0.9 * blades;
+            shade += detail * 0.7 * blades + 0.10 * (tussock.id - 0.5) * Smoothstep(1.0, 4.0, tussock_size);
+            shade *= 1.0 - 0.35 * hollows;
             Color grass = Mix(Color{0.30, 0.54, 0.16}, Color{0.58, 0.62, 0.30}, worn * 0.7);
             grass = Mix(grass, Color{0.22, 0.46, 0.14}, Smoothstep(0.55, 0.35, patches) * 0.5);
             const double shadow = GroundShadow(px, py);

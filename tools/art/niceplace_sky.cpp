@@ -10,7 +10,7 @@ namespace {
 
 Color ClearSky(double x, double y) {
     const double t = Clamp01(y / kHorizonY);
-    Color c = Mix(Color{0.20, 0.43, 0.84}, Color{0.66, 0.81, 0.96}, std::pow(t, 1.7));
+    Color c = Mix(Color{0.25, 0.49, 0.88}, Color{0.66, 0.81, 0.96}, std::pow(t, 1.7));
     const double glow = std::exp(-std::hypot(x + 140.0, y + 90.0) / 240.0);
     return Add(c, Scale(Color{1.0, 0.93, 0.80}, 0.22 * glow));
 }
