@@ -24,8 +24,8 @@ double Wave(int across, int down, double x, double y) {
 // Two steep crest families beating against each other, bent by a slow
 // wave along the crests so the bands sway.
 double Field(int x, int y) {
-    const double sway = 1.1 * std::sin(Wave(1, 2, x, y)) + 0.5 * std::sin(Wave(0, 3, x, y) + 1.3);
-    return std::sin(Wave(3, 1, x, y) + sway) + 0.6 * std::sin(Wave(5, 2, x, y) - 0.6 * sway + 1.0);
+    const double sway = 1.2 * std::sin(Wave(0, 1, x, y)) + 0.6 * std::sin(Wave(1, 2, x, y) + 1.3);
+    return std::sin(Wave(3, 1, x, y) + sway) + 0.5 * std::sin(Wave(5, 2, x, y) - 0.5 * sway + 1.0);
 }
 
 std::uint16_t RampColour(int step) {
