@@ -87,12 +87,18 @@ Outline CommaTail(double left) { return Add({{left + 3, 27}, {left + 11, 27}, {l
 // The upper dot of ':' and ';'.
 Outline UpperDot() { return Add(Box(10, 4, 21, 13, Chamfered(2))); }
 
-// Even-odd test of a point against a closed polygon.
+// Even-odd test of a point against a closed polygon: counts the edges that
+// cross the row y to the right of x. The side test is a cross product
+// without division: every coordinate is a small multiple of 1/2, so each
+// product is exact and a centre lying on an edge falls the same way on
+// every compiler and processor.
 bool Inside(const std::vector<Point>& polygon, double x, double y) {
     bool inside = false;
     for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         const Point a = polygon[i], b = polygon[j];
-        if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+        if ((a.y > y) == (b.y > y)) continue;
+        const double side = (x - a.x) * (b.y - a.y) - (y - a.y) * (b.x - a.x);
+        if (b.y > a.y ? side < 0 : side > 0) inside = !inside;
     }
     return inside;
 }
