@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "#!/bin/sh\nfor last; do :; done\necho fragment > \"$last\"\n"
                                   "echo 'encoder gave up' >&2\nexit 3\n"},
                     BrokenEncoder{"fails at the end",
-                                  "#!/bin/sh\nfor last; do :; done\ncat > \"$last\"\n"
+                                  "#!/bin/sh\nfor last; do :; done\n/bin/cat > \"$last\"\n"
                                   "echo 'encoder gave up' >&2\nexit 3\n"}));
 
 }  // namespace
