@@ -25,9 +25,9 @@ std::vector<PaletteEntry> FigurePalette(Color body, Color accent) {
 }
 
 const std::vector<const char*> kRobot = {
-    "....a...a....", "....o...o....", "..ooooooooo..", ".olllllllmmo.", ".olwwmmmwwmso.",
-    ".olwkmmmwkmso.", ".ommmmmmmmmso", ".ommaaaaammso", "..ooooooooo..", "...osmmmmso..",
-    ".oolsmmmmssoo", "ol.osmmmmso.so", "...osso.osso.", "..ooo...ooo..",
+    "....a...a....", "....o...o....", "..ooooooooo..", ".ollllllmmso.", ".olwwmmmwwso.",
+    ".olwkmmmwkso.", ".olmmmmmmmso.", ".olmaaaaamso.", "..ooooooooo..", "...osmmmmso..",
+    ".ooosmmmmsooo", ".o.osmmmmso.o", "...osso.osso.", "..ooo...ooo..",
 };
 const std::vector<const char*> kBird = {
     "......ooo.....", ".....ollmo....", "....olwkmmo...", "....ommmmmaaa.", "oo..ommmmmoaa.",
@@ -36,11 +36,11 @@ const std::vector<const char*> kBird = {
 };
 const std::vector<const char*> kRocket = {
     ".....w.....", "....olo....", "....olm....", "...olwmo...", "...olwso...", "...olmso...",
-    "...ommso...", "..aommsoa..", ".aaommsoaa.", "aaaommsoaaa", "aa.ommso.aa", "....kwk....",
-    "....wlw....", ".....l.....",
+    "...ommso...", "..aommsoa..", ".aaommsoaa.", "aaaommsoaaa", "aa.ommso.aa", "....owo....",
+    "....awa....", ".....a.....",
 };
 const std::vector<const char*> kBlob = {
-    "....oooo....", "..oollmmoo..", ".ollwlmmmso.", ".olwwmmmmmso", "olmmmmmmmmso", "olmkmmmmkmso",
+    "....oooo....", "..oollmmoo..", ".ollwlmmmmso", ".olwwmmmmmso", "olmmmmmmmmso", "olmkmmmmkmso",
     "olmkmmmmkmso", "ommmmmmmmmso", "ommmmaammmso", ".osmmmmmmsso", "..oooooooo..",
 };
 const std::vector<const char*> kStar = {
