@@ -50,8 +50,10 @@ Color Door(double px, double py) {
     const double edge = std::min({px - kLeft, kRight - px, py - kTop});
     c = Scale(c, 1.0 - 0.65 * Smoothstep(2.0, 0.0, edge));
     if (std::hypot(px - 430.0, py - 289.0) < 2.2) c = Color{0.08, 0.07, 0.06};  // latch knob
+    // Strap hinges of black iron along the ledges, catching the light on their upper edge.
     for (const double hinge_y : {254.0, 322.0})
-        if (px > kLeft && px < kLeft + 20.0 && std::fabs(py - hinge_y) < 1.6) c = Color{0.10, 0.10, 0.11};
+        if (px > kLeft && px < kLeft + 18.0 - 0.15 * (px - kLeft) && std::fabs(py - hinge_y) < 1.3)
+            c = py < hinge_y - 0.4 ? Color{0.36, 0.36, 0.38} : Color{0.12, 0.12, 0.13};
     return c;
 }
 
@@ -90,7 +92,7 @@ Color Window(Point uv) {
 void PaintSideWall(Canvas& canvas) {
     const Point a = kFrontEaveRight, b = kBackEave, c = kShedBackRight, d = kShedFrontRight;
     const Point outline[] = {a, b, c, d};
-    const Color shade_light{0.40 * 0.92, 0.40 * 0.97, 0.40 * 1.08};
+    const Color shade_light{0.34 * 0.90, 0.34 * 0.97, 0.34 * 1.10};
     const Box box = ClipBox(a.x, b.y, b.x, d.y);
     for (int y = box.y0; y < box.y1; ++y)
         for (int x = box.x0; x < box.x1; ++x) {
@@ -162,6 +164,7 @@ void PaintShed(Canvas& canvas) {
     PaintRoof(canvas);
     const double front_light = 0.32 + 0.85 * SunLight(0.0, 0.0, 1.0);
     PaintTrim(canvas, {kEaveFront.x, kEaveFront.y + 4.0}, {kEaveBack.x, kEaveBack.y + 4.0}, 4.0, 0.45);
+    PaintTrim(canvas, {kBackPeak.x, kBackPeak.y - 3.0}, {kEaveBack.x + 1.0, kEaveBack.y + 1.0}, 3.5, 0.55);
     PaintTrim(canvas, {341.0, 232.0}, {kPeak.x, kPeak.y - 5.0}, 8.0, front_light);
     PaintTrim(canvas, {kPeak.x, kPeak.y - 5.0}, {kEaveFront.x + 1.0, kEaveFront.y + 3.0}, 8.0, front_light);
 }
