@@ -47,30 +47,45 @@ Color Chrome(int x, int y, Vec3 normal) {
     return Add(c, Scale(Color{1, 1, 1}, glint));
 }
 
-// The metal drawn so far: depth and facet per pixel, for hidden surfaces and
-// for the lines where facets meet.
+// The metal drawn so far: depth, facet and body (the spike or tube a facet
+// belongs to) per pixel, for hidden surfaces and for the lines where facets
+// meet.
 struct MetalLayer {
     std::vector<double> depth = std::vector<double>(kPanelWidth * kPanelHeight, -std::numeric_limits<double>::infinity());
     std::vector<int> facet = std::vector<int>(kPanelWidth * kPanelHeight, -1);
+    std::vector<int> body = std::vector<int>(kPanelWidth * kPanelHeight, -1);
     std::vector<Vec3> normal = std::vector<Vec3>(kPanelWidth * kPanelHeight);
     std::vector<double> exposure = std::vector<double>(kPanelWidth * kPanelHeight);
     int facets = 0;
+    int bodies = 0;
 
-    void Plot(int x, int y, double z, Vec3 n, double open, int id) {
+    void Plot(int x, int y, double z, Vec3 n, double open, int id, int owner) {
         const int i = y * kPanelWidth + x;
         if (z <= depth[i]) return;
         depth[i] = z;
         normal[i] = n;
         exposure[i] = open;
         facet[i] = id;
+        body[i] = owner;
     }
     int FacetAt(int x, int y) const { return Mask::Inside(x, y) ? facet[y * kPanelWidth + x] : -1; }
+    // Whether a neighbour of (x, y) is part of another body lying in front.
+    bool Overlapped(int x, int y) const {
+        const int i = y * kPanelWidth + x;
+        const int offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (const auto& o : offsets) {
+            if (FacetAt(x + o[0], y + o[1]) < 0) continue;
+            const int j = (y + o[1]) * kPanelWidth + x + o[0];
+            if (body[j] != body[i] && depth[j] > depth[i]) return true;
+        }
+        return false;
+    }
 };
 
 // A flat triangle, drawn if it faces the viewer. Exposure, from 0 deep in
 // the cluster to 1 out in the open, darkens the metal where little light
 // reaches it; it rises from `base_exposure` along edge ab to 1 at c.
-void DrawFacet(MetalLayer& metal, Vec3 a, Vec3 b, Vec3 c, double base_exposure) {
+void DrawFacet(MetalLayer& metal, int body, Vec3 a, Vec3 b, Vec3 c, double base_exposure) {
     Vec3 n = Cross(b - a, c - a);
     if (std::abs(n.z) < 1e-9) return;
     n = Normalised(n.z < 0 ? n * -1.0 : n);
@@ -87,7 +102,7 @@ void DrawFacet(MetalLayer& metal, Vec3 a, Vec3 b, Vec3 c, double base_exposure) 
             const double wb = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
             const double wc = 1.0 - wa - wb;
             if (wa < 0 || wb < 0 || wc < 0) continue;
-            metal.Plot(x, y, wa * a.z + wb * b.z + wc * c.z, n, base_exposure + (1.0 - base_exposure) * wc, id);
+            metal.Plot(x, y, wa * a.z + wb * b.z + wc * c.z, n, base_exposure + (1.0 - base_exposure) * wc, id, body);
         }
 }
 
@@ -99,6 +114,7 @@ void DrawSpike(MetalLayer& metal, Vec3 base, Vec3 tip, double half_width, double
     const Vec3 axis = Normalised(tip - base);
     const Vec3 side = Normalised(Cross(axis, {0, 0, 1}));
     const Vec3 lift = Cross(side, axis);
+    const int body = metal.bodies++;
     Vec3 corners[4];
     for (int i = 0; i < 4; ++i) {
         const double angle = twist + i * 1.5707963267948966;
@@ -109,7 +125,7 @@ void DrawSpike(MetalLayer& metal, Vec3 base, Vec3 tip, double half_width, double
         const Vec3 outward = Cross(b - a, tip - a);
         const Vec3 centre = (a + b + tip) * (1.0 / 3.0) - base;
         const bool faces_out = Dot(outward, centre) > 0;
-        if ((faces_out ? outward.z : -outward.z) > 0) DrawFacet(metal, a, b, tip, base_exposure);
+        if ((faces_out ? outward.z : -outward.z) > 0) DrawFacet(metal, body, a, b, tip, base_exposure);
     }
 }
 
@@ -161,7 +177,7 @@ void DrawSpikes(MetalLayer& metal) {
 // A curved tube around (cx, cy) from angle `from` to `to` (radians, screen
 // orientation), thickening from a thin tail, ending in a pointed head.
 void DrawArrow(MetalLayer& metal, double cx, double cy, double radius, double thickness, double from, double to) {
-    const int id = metal.facets++;
+    const int id = metal.facets++, body = metal.bodies++;
     for (int y = 0; y < kPanelHeight; ++y)
         for (int x = 0; x < kPanelWidth; ++x) {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
@@ -174,7 +190,7 @@ void DrawArrow(MetalLayer& metal, double cx, double cy, double radius, double th
             const double s = (d - radius) / half;
             if (std::abs(s) >= 1.0) continue;
             const Vec3 n = Normalised({dx / d * s, dy / d * s, std::sqrt(1.0 - s * s)});
-            metal.Plot(x, y, 40 + half * std::sqrt(1.0 - s * s), n, 1.0, id);
+            metal.Plot(x, y, 40 + half * std::sqrt(1.0 - s * s), n, 1.0, id, body);
         }
     const Vec3 end{cx + radius * std::cos(to), cy + radius * std::sin(to), 40};
     const Vec3 tangent{-std::sin(to), std::cos(to), 0};
@@ -191,7 +207,7 @@ void PaintMetal(Panel& panel, const MetalLayer& metal) {
             const bool rim = metal.FacetAt(x - 1, y) < 0 || metal.FacetAt(x + 1, y) < 0 || metal.FacetAt(x, y - 1) < 0 ||
                              metal.FacetAt(x, y + 1) < 0;
             const bool crease = metal.FacetAt(x - 1, y) != id || metal.FacetAt(x, y - 1) != id;
-            if (rim)
+            if (rim || metal.Overlapped(x, y))
                 c = Mix(c, {0.05, 0.05, 0.07}, 0.8);
             else if (crease)
                 c = Mix(c, {1, 1, 1}, 0.45);
