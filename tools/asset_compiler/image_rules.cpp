@@ -10,15 +10,17 @@
 namespace {
 
 constexpr std::array<ImageRules, 9> kRules = {{
-    {"font1", 1920, 32, true, 1920, 32, false, false, false, false},
-    {"horizontal_rainbow", 640, 240, false, 320, 240, false, false, false, false},
-    {"vertical_rainbow", 320, 480, false, 320, 240, false, false, false, false},
-    {"cubic_horizontal", 640, 240, false, 320, 240, false, true, false, false},
-    {"cubic_vertical", 320, 480, false, 320, 240, true, true, false, false},
-    {"splashes1", 1280, 240, true, 1280, 240, false, false, false, false},
-    {"sinus", 640, 480, false, 320, 240, false, false, false, true},
-    {"niceplace", 640, 480, false, 640, 480, false, false, false, false},
-    {"repeating_texture1", 480, 360, false, 160, 120, false, false, true, false},
+    {.name = "font1", .width = 1920, .height = 32, .foreground = true},
+    {.name = "horizontal_rainbow", .width = 640, .height = 240, .tile_width = 320},
+    {.name = "vertical_rainbow", .width = 320, .height = 480, .tile_height = 240},
+    {.name = "cubic_horizontal", .width = 640, .height = 240, .tile_width = 320, .red_zero = true},
+    {.name = "cubic_vertical", .width = 320, .height = 480, .tile_height = 240, .tile_within_one_step = true,
+     .red_zero = true},
+    {.name = "splashes1", .width = 1280, .height = 240, .foreground = true},
+    {.name = "sinus", .width = 640, .height = 480, .tile_width = 320, .tile_height = 240, .on_sinus_ramp = true},
+    {.name = "niceplace", .width = 640, .height = 480},
+    {.name = "repeating_texture1", .width = 480, .height = 360, .tile_width = 160, .tile_height = 120,
+     .never_zero = true},
 }};
 
 static_assert([] {

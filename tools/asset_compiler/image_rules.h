@@ -14,13 +14,13 @@ struct ImageRules {
     const char* name;
     int width;
     int height;
-    bool foreground;           // drawn through the mask bit: every pixel 0 or with bit 11 set
-    int tile_width;            // pixel (x, y) repeats pixel (x mod tile_width, y mod tile_height)
-    int tile_height;
-    bool tile_within_one_step; // ... or differs from it by one step of green or of blue
-    bool red_zero;
-    bool never_zero;
-    bool on_sinus_ramp;        // red t, green 2t or 2t + 1, blue 31 - t, t from 6 to 31
+    bool foreground = false;            // drawn through the mask bit: every pixel 0 or with bit 11 set
+    int tile_width = width;             // pixel (x, y) repeats pixel (x mod tile_width, y mod tile_height)
+    int tile_height = height;
+    bool tile_within_one_step = false;  // ... or differs from it by one step of green or of blue
+    bool red_zero = false;
+    bool never_zero = false;
+    bool on_sinus_ramp = false;         // red t, green 2t or 2t + 1, blue 31 - t, t from 6 to 31
 };
 
 std::span<const ImageRules> AllImageRules();
