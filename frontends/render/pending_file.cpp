@@ -1,8 +1,9 @@
-// Temporary-then-rename output files and their removal on interruption.
+// Temporary-then-rename output files.
 #include "pending_file.h"
 
+#include "interrupt_cleanup.h"
+
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,38 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The temporary file a signal handler must remove: a copy of its path in
-// static storage, readable from the handler without allocation.
-char interrupted_temporary[4096];
-volatile sig_atomic_t interrupted_temporary_set = 0;
-
-extern "C" void RemoveTemporaryAndDie(int signal_number) {
-    if (interrupted_temporary_set) unlink(interrupted_temporary);
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigaction(signal_number, &default_action, nullptr);
-    raise(signal_number);
-}
-
-void InstallInterruptHandlers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    struct sigaction action {};
-    action.sa_handler = RemoveTemporaryAndDie;
-    sigemptyset(&action.sa_mask);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
-}
-
-void RegisterTemporary(const std::string& path) {
-    interrupted_temporary_set = 0;
-    if (path.size() >= sizeof interrupted_temporary) return;
-    std::memcpy(interrupted_temporary, path.c_str(), path.size() + 1);
-    interrupted_temporary_set = 1;
-}
-
-void UnregisterTemporary() { interrupted_temporary_set = 0; }
 
 std::string Failure(const std::string& what, const std::string& path, int error) {
     return "cannot " + what + " " + path + ": " + std::strerror(error);
@@ -87,12 +56,12 @@ std::string PendingFile::Open() {
     std::vector<char> pattern(name.begin(), name.end());
     pattern.push_back('\0');
 
-    InstallInterruptHandlers();
+    const InterruptsHeld held;  // until the new file is registered for removal
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) return Failure("write", final_path_, errno);
     writing_path_ = pattern.data();
     live_ = true;
-    RegisterTemporary(writing_path_);
+    RemoveOnInterrupt(writing_path_);
 
     // mkostemp creates the file private to its owner; give it the mode a
     // plain new file would get.
@@ -121,7 +90,7 @@ std::string PendingFile::Commit() {
     if (in_place_) return {};
     if (rename(writing_path_.c_str(), final_path_.c_str()) != 0) return Failure("write", final_path_, errno);
     live_ = false;
-    UnregisterTemporary();
+    RemoveOnInterrupt("");
     return {};
 }
 
@@ -129,7 +98,7 @@ void PendingFile::Abandon() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     if (!live_) return;
-    UnregisterTemporary();
+    RemoveOnInterrupt("");
     unlink(writing_path_.c_str());
     live_ = false;
 }

@@ -7,6 +7,7 @@
 // messages are kept aside, and the last of them explains a failure in the
 // renderer's one line.
 #include "frame_sink.h"
+#include "interrupt_cleanup.h"
 #include "pending_file.h"
 
 #include "effects/effects.h"
@@ -64,6 +65,35 @@ std::string DescribeExit(int status) {
     return "status " + std::to_string(status);
 }
 
+// Starts ffmpeg (found on PATH) with `input` as its standard input,
+// `messages` as its standard error, and default signal handling; with no
+// gap in which an interruption could leave it unregistered. Returns 0 or
+// the errno of the failure.
+int SpawnEncoder(const std::vector<const char*>& arguments, int input, int messages, pid_t& process) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, messages, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t default_signals, no_signals;
+    sigemptyset(&default_signals);
+    sigaddset(&default_signals, SIGPIPE);
+    sigemptyset(&no_signals);
+    posix_spawnattr_setsigdefault(&attributes, &default_signals);
+    posix_spawnattr_setsigmask(&attributes, &no_signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    const InterruptsHeld held;
+    const int error = posix_spawnp(&process, arguments[0], &actions, &attributes,
+                                   const_cast<char* const*>(arguments.data()), environ);
+    process = error == 0 ? process : 0;
+    KillOnInterrupt(process);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
 class VideoCapture final : public FrameSink {
 public:
     VideoCapture(const std::string& path, const VideoContainer& container) : file_(path), container_(container) {}
@@ -97,24 +127,9 @@ public:
         arguments.push_back(file_.writing_path().c_str());
         arguments.push_back(nullptr);
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fileno(messages_), STDERR_FILENO);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t default_signals;
-        sigemptyset(&default_signals);
-        sigaddset(&default_signals, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &default_signals);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        const int spawn_error = posix_spawnp(&encoder_, "ffmpeg", &actions, &attributes,
-                                             const_cast<char* const*>(arguments.data()), environ);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
+        const int spawn_error = SpawnEncoder(arguments, ends[0], fileno(messages_), encoder_);
         close(ends[0]);
         if (spawn_error != 0) {
-            encoder_ = 0;
             close(ends[1]);
             return std::string("cannot run ffmpeg to encode ") + file_.final_path() + ": " +
                    std::strerror(spawn_error) + " (install Debian's ffmpeg package)";
@@ -146,6 +161,7 @@ private:
         while (waitpid(encoder_, &status, 0) < 0 && errno == EINTR) {
         }
         encoder_ = 0;
+        KillOnInterrupt(0);
         return status;
     }
 

@@ -149,6 +149,8 @@ void ChildProcess::Kill() {
     Record(status);
 }
 
+void ChildProcess::Send(int signal_number) { kill(pid_, signal_number); }
+
 std::string ChildProcess::standard_output() const { return ReadFile(capture_ / "stdout"); }
 std::string ChildProcess::standard_error() const { return ReadFile(capture_ / "stderr"); }
 

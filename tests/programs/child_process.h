@@ -52,6 +52,7 @@ public:
     // Waits at most `seconds`; returns false on timeout.
     bool Wait(double seconds);
     void Kill();
+    void Send(int signal_number);
 
     // Valid once the child has ended.
     bool exited() const { return exited_; }

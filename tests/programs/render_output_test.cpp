@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -80,6 +82,21 @@ TEST(RenderOutput, StartAndFramesSelectAbsoluteFrameNumbers) {
     const Finished piped = RunToEnd({kRenderProgram, "--start", "5", "--frames", "3", "--out", "-"});
     EXPECT_EQ(piped.exit_code, 0) << piped.err;
     EXPECT_TRUE(piped.out == all.substr(5 * kFrameBytes)) << "standard output carries the same bytes";
+}
+
+TEST(RenderOutput, ProgressBarOnlyOnATerminal) {
+    ScratchDirectory scratch;
+    const std::string render = kRenderProgram + " --frames 300 --format rgb565 --out " + (scratch / "f.rgb565");
+    const Finished quiet = RunToEnd({"/bin/sh", "-c", render});
+    EXPECT_EQ(quiet.exit_code, 0);
+    EXPECT_EQ(quiet.err, "") << "no bar when standard error is a file";
+
+    // script(1) runs the renderer with a terminal as its standard error.
+    if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "script(1) is not installed";
+    const Finished shown = RunToEnd({"/usr/bin/script", "-qec", render, "/dev/null"});
+    EXPECT_EQ(shown.exit_code, 0) << shown.out;
+    EXPECT_NE(shown.out.find("\r[##############################] 100%  frame 300 of 300"), std::string::npos)
+        << shown.out;
 }
 
 TEST(RenderOutput, ExportedAssetsAreTheCompiledInBytes) {
@@ -186,6 +203,31 @@ TEST_P(RenderVanishingDirectory, FailsInOneLine) {
     EXPECT_EQ(Lines(child.standard_error()).size(), 1u) << child.standard_error();
     EXPECT_FALSE(Exists(doomed));
 }
+
+class RenderInterrupted : public testing::TestWithParam<VanishingOutput> {};
+
+// Interrupted while playing the frames before the one it writes, the
+// renderer dies of the signal and leaves nothing, and its encoder writes
+// nothing after it.
+TEST_P(RenderInterrupted, LeavesNothingBehind) {
+    ScratchDirectory scratch;
+    std::vector<std::string> arguments = {"--start", "20000", "--frames", "1"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    ChildProcess child(WithPath(arguments, scratch.path()));
+    while (child.Running() && ListDirectory(scratch.path()).empty())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_TRUE(child.Running()) << "the renderer ended before its output appeared: " << child.standard_error();
+    child.Send(SIGINT);
+    ASSERT_TRUE(child.Wait(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    EXPECT_EQ(child.signal(), SIGINT);
+    EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RenderInterrupted,
+                         testing::Values(VanishingOutput{"raw file", {"--format", "rgb565", "--out", "@/f.rgb565"}},
+                                         VanishingOutput{"video", {"--out", "@/demo.mp4"}}));
 
 INSTANTIATE_TEST_SUITE_P(Table, RenderVanishingDirectory,
                          testing::Values(VanishingOutput{"raw file", {"--format", "rgb565", "--out", "@/f.rgb565"}},
