@@ -115,9 +115,9 @@ void PaintConsolePanel(Panel& panel) {
     PaintOrbit(panel, true);
     PaintPixelArt(panel, kRobot, FigurePalette({0.95, 0.55, 0.15}, {1.0, 0.2, 0.3}), 12, 74, 2);
     PaintPixelArt(panel, kBird, FigurePalette({0.25, 0.65, 1.0}, {1.0, 0.85, 0.2}), 272, 72, 2);
-    PaintPixelArt(panel, kRocket, FigurePalette({0.85, 0.85, 0.9}, {1.0, 0.4, 0.1}), 24, 176, 2);
-    PaintPixelArt(panel, kBlob, FigurePalette({0.4, 0.9, 0.3}, {1.0, 0.4, 0.6}), 270, 184, 2);
-    PaintPixelArt(panel, kStar, FigurePalette({1.0, 0.85, 0.2}, {1.0, 0.3, 0.2}), 148, 192, 2);
-    PaintCaption(panel, "16 BITS PER PIXEL  -  EIGHT PLAYFIELDS", 226, {0.55, 0.60, 0.70});
+    PaintPixelArt(panel, kRocket, FigurePalette({0.85, 0.85, 0.9}, {1.0, 0.4, 0.1}), 24, 168, 2);
+    PaintPixelArt(panel, kBlob, FigurePalette({0.4, 0.9, 0.3}, {1.0, 0.4, 0.6}), 268, 172, 2);
+    PaintPixelArt(panel, kStar, FigurePalette({1.0, 0.85, 0.2}, {1.0, 0.3, 0.2}), 188, 176, 2);
+    PaintCaption(panel, "16 BITS PER PIXEL  -  EIGHT PLAYFIELDS", 199, {0.55, 0.60, 0.70});
     PierceGround(panel, 230);
 }

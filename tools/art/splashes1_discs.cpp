@@ -43,9 +43,9 @@ void PaintWhiteText(Panel& panel, const char* text, int x, int y, LetterCells ce
 
 void PaintDiscsPanel(Panel& panel) {
     PaintDisc(panel, -28, 140, 92, kDeepOrange);
-    PaintDisc(panel, 128, 172, 42, kLightOrange);
+    PaintDisc(panel, 130, 146, 42, kLightOrange);
     PaintDisc(panel, 214, 116, 27, kDeepOrange);
-    PaintDisc(panel, 266, 178, 15, kLightOrange);
+    PaintDisc(panel, 270, 168, 15, kLightOrange);
 
     PaintWhiteText(panel, "PLAYFIELD", 12, 12, {3, 4, 0});
     PaintWhiteText(panel, "PURE SOFTWARE", 12, 46, {2, 2, 0});
@@ -57,5 +57,5 @@ void PaintDiscsPanel(Panel& panel) {
                    {1, 1, 0});
 
     const char* footer = "16 BITS PER PIXEL  -  EIGHT PLAYFIELDS";
-    PaintWhiteText(panel, footer, (kPanelWidth - TextWidth(footer, {1, 1, 0})) / 2, 228, {1, 1, 0});
+    PaintWhiteText(panel, footer, (kPanelWidth - TextWidth(footer, {1, 1, 0})) / 2, 199, {1, 1, 0});
 }

@@ -51,29 +51,44 @@ void PaintBlockLettering(Panel& panel, const char* text, int y, LetterCells cell
     });
 }
 
+// The figure is laid out in its own units, from its raised hands at the top
+// (y = 0) to its feet (y = 121), and set on the panel at this place and size.
+const double kFigureX = 160, kFigureTop = 45, kFigureScale = 0.88;
+
+Point OnFigure(double x, double y) { return {kFigureX + x * kFigureScale, kFigureTop + y * kFigureScale}; }
+double FigureLength(double length) { return length * kFigureScale; }
+
 Mask FigureShape() {
-    const double cx = 160;
-    Mask figure = DiscMask(cx, 93, 11);
-    figure = United(figure, PolygonMask({{cx - 16, 108}, {cx + 16, 108}, {cx + 10, 142}, {cx - 10, 142}}));
+    const Point head = OnFigure(0, 30);
+    Mask figure = DiscMask(head.x, head.y, FigureLength(11));
+    figure = United(figure, PolygonMask({OnFigure(-16, 45), OnFigure(16, 45), OnFigure(10, 79), OnFigure(-10, 79)}));
     for (const double side : {-1.0, 1.0}) {
-        figure = United(figure, StrokeMask({{cx + side * 13, 111}, {cx + side * 29, 94}, {cx + side * 37, 72}}, 9));
-        figure = United(figure, DiscMask(cx + side * 38, 69, 6));
-        figure = United(figure, StrokeMask({{cx + side * 6, 140}, {cx + side * 12, 163}, {cx + side * 15, 183}}, 11));
-        figure = United(figure, StrokeMask({{cx + side * 15, 184}, {cx + side * 23, 184}}, 7));
+        const Point hand = OnFigure(side * 38, 6);
+        figure = United(figure, StrokeMask({OnFigure(side * 13, 48), OnFigure(side * 29, 31), OnFigure(side * 37, 9)}, FigureLength(9)));
+        figure = United(figure, DiscMask(hand.x, hand.y, FigureLength(6)));
+        figure = United(figure, StrokeMask({OnFigure(side * 6, 77), OnFigure(side * 12, 100), OnFigure(side * 15, 120)}, FigureLength(11)));
+        figure = United(figure, StrokeMask({OnFigure(side * 15, 121), OnFigure(side * 23, 121)}, FigureLength(7)));
     }
     return Pixelated(figure, kBlock);
 }
 
+// One big pixel of the figure's face, at figure units (x, y).
+Mask FaceBlock(double x, double y, int blocks_across) {
+    const Point p = OnFigure(x, y);
+    const int bx = static_cast<int>(p.x) / kBlock * kBlock, by = static_cast<int>(p.y) / kBlock * kBlock;
+    return RectMask(bx, by, bx + blocks_across * kBlock, by + kBlock);
+}
+
 // A striped sun behind the figure: a disc cut by horizontal gaps that
 // widen toward its lower edge.
-const double kSunX = 160, kSunY = 128, kSunRadius = 72;
+const double kSunX = 160, kSunY = 110, kSunRadius = 62;
 
 Mask StripedSun() {
     Mask sun = DiscMask(kSunX, kSunY, kSunRadius);
     int gap = 1;
-    for (int y = static_cast<int>(kSunY) - 24; y < kPanelHeight; y += 9, ++gap)
+    for (int y = static_cast<int>(kSunY) - 20; y < kPanelHeight; y += 8, ++gap)
         sun = Minus(sun, RectMask(0, y, kPanelWidth, y + gap));
-    return Intersected(sun, RectMask(0, 0, kPanelWidth, 186));
+    return Intersected(sun, RectMask(0, 0, kPanelWidth, 160));
 }
 
 void PaintFigure(Panel& panel) {
@@ -90,17 +105,41 @@ void PaintFigure(Panel& panel) {
         return bands[std::min(band, 3)];
     });
     panel.Fill(figure_rim, kOutline);
-    panel.Paint(figure, [&figure](int x, int y) {
+    const Point belt_top = OnFigure(0, 75), belt_bottom = OnFigure(0, 81);
+    const Point top = OnFigure(0, -10), bottom = OnFigure(0, 127);
+    panel.Paint(figure, [&](int x, int y) {
         const int side = BevelSide(figure, x, y, kBlock);
         if (side > 0) return kWhite;
         if (side < 0) return kTeal;
-        if (y >= 138 && y < 144) return kDeepTeal;  // the belt
-        return Banded(x, y, 50, 190);
+        if (y >= belt_top.y && y < belt_bottom.y) return kDeepTeal;
+        return Banded(x, y, static_cast<int>(top.y), static_cast<int>(bottom.y));
     });
-    // Eyes and a smile in the head.
-    panel.Fill(RectMask(153, 90, 156, 93), kOutline);
-    panel.Fill(RectMask(165, 90, 168, 93), kOutline);
-    panel.Fill(RectMask(156, 98, 165, 100), kOutline);
+    panel.Fill(FaceBlock(-7, 27, 1), kOutline);
+    panel.Fill(FaceBlock(5, 27, 1), kOutline);
+    panel.Fill(FaceBlock(-4, 35, 3), kOutline);
+}
+
+// A floor of teal grid lines in perspective, fading out toward the
+// horizon: the lines run to a vanishing point above the floor, and the
+// tiles between them are dithered so every other pixel shows through, and
+// near the horizon left out altogether.
+void PaintFloor(Panel& panel, int horizon) {
+    const double vanish_y = horizon - 24.0;
+    Mask floor = RectMask(12, horizon, kPanelWidth - 12, kPanelHeight);
+    panel.Paint(floor, [=](int x, int y) {
+        const double depth = 24.0 / (y + 0.5 - vanish_y);  // 1 at the horizon, smaller nearer
+        const double across = (x + 0.5 - kFigureX) * depth;
+        const double rows = 60.0 * depth;
+        const bool line = std::abs(across - std::round(across / 14.0) * 14.0) < 0.5 + 0.5 * depth ||
+                          std::abs(rows - std::round(rows / 6.0) * 6.0) < 0.45;
+        if (line) return y < horizon + 8 ? kTeal : kCyan;
+        return kDeepTeal;
+    });
+    for (int y = horizon; y < kPanelHeight; ++y)
+        for (int x = 12; x < kPanelWidth - 12; ++x) {
+            const Color c = panel.ColorAt(x, y);
+            if (c.r == kDeepTeal.r && c.g == kDeepTeal.g && c.b == kDeepTeal.b && (((x + y) & 1) || y < horizon + 8)) panel.Erase(x, y);
+        }
 }
 
 void PaintFrameLines(Panel& panel) {
@@ -117,11 +156,12 @@ void PaintFrameLines(Panel& panel) {
 
 void PaintFigurePanel(Panel& panel) {
     PaintFigure(panel);
-    PaintBlockLettering(panel, "PLAYFIELD", 8, {5, 6, 0}, 4);
-    PaintBlockLettering(panel, "PURE SOFTWARE", 185, {3, 4, 0}, 2);
+    PaintBlockLettering(panel, "PLAYFIELD", 4, {5, 5, 0}, 4);
+    PaintBlockLettering(panel, "PURE SOFTWARE", 164, {3, 4, 0}, 2);
     Mask small;
-    StampCentredText(small, "320X240  16 BITS PER PIXEL  EIGHT PLAYFIELDS", 220, {1, 2, 0});
+    StampCentredText(small, "320X240  16 BITS PER PIXEL  EIGHT PLAYFIELDS", 197, {1, 1, 0});
     panel.Fill(Outline(small, 1), kOutline);
     panel.Fill(small, kLightCyan);
+    PaintFloor(panel, 207);
     PaintFrameLines(panel);
 }
