@@ -3,10 +3,10 @@
 // the lawn and flower borders. The parts are painted back to front on one
 // canvas; the camera then adds what a lens and film add (a darkening
 // towards the corners, a fine grain) and the picture is dithered to RGB565.
+#include <cmath>
+
 #include "art/niceplace_canvas.h"
 #include "art/painters.h"
-
-#include <cmath>
 
 namespace {
 
@@ -15,7 +15,10 @@ Color Photographed(Color c, int x, int y) {
     const double falloff = 1.0 - 0.35 * (dx * dx + dy * dy);
     const double grain = 1.0 + 0.035 * (LatticeHash(x, y, 1501) + LatticeHash(x, y, 1502) - 1.0);
     const double k = falloff * grain;
-    return {c.r * k * 1.02, c.g * k, c.b * k * 0.97};
+    // Film renders colour a little less saturated than paint, and warmer.
+    const double grey = 0.30 * c.r + 0.59 * c.g + 0.11 * c.b;
+    const Color muted = Mix(Color{grey, grey, grey}, c, 0.88);
+    return {muted.r * k * 1.02, muted.g * k, muted.b * k * 0.97};
 }
 
 }  // namespace

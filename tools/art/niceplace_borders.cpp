@@ -1,14 +1,12 @@
 // The garden's borders: a flower bed along the front of the shed and a
 // deep border of shrubs and perennials behind the fence, both in bloom,
 // and the long grass the mower leaves round the tree and the shed.
-#include "art/niceplace_canvas.h"
-
 #include <cmath>
+
+#include "art/niceplace_canvas.h"
 
 namespace garden {
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 // A five-petalled flower head, lit from the sun's side, with its eye.
 void PaintBlossom(Canvas& canvas, Point at, double r, Color petal, double metres, double turn) {
@@ -35,7 +33,8 @@ void PaintBlade(Canvas& canvas, Point root, double height, double lean, Color co
         const double half = 0.9 * (1.0 - t) + 0.2;
         const double shade = 0.55 + 0.6 * t;
         for (int px = static_cast<int>(std::floor(x - half)); px <= static_cast<int>(std::ceil(x + half)); ++px)
-            canvas.Blend(px, static_cast<int>(y), Scale(colour, shade), Clamp01(half + 0.5 - std::fabs(px + 0.5 - x)) * 0.9);
+            canvas.Blend(px, static_cast<int>(y), Scale(colour, shade),
+                         Clamp01(half + 0.5 - std::fabs(px + 0.5 - x)) * 0.9);
     }
 }
 

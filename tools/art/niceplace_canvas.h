@@ -7,15 +7,16 @@
 // parts that cast shadows and the parts that receive them must agree on it.
 #pragma once
 
-#include "art/paint_kit.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "art/paint_kit.h"
 
 namespace garden {
 
 inline constexpr int kWidth = 640;
 inline constexpr int kHeight = 480;
+inline constexpr double kPi = 3.14159265358979;
 
 struct Canvas {
     std::vector<Color> pixels = std::vector<Color>(static_cast<std::size_t>(kWidth) * kHeight);
@@ -65,9 +66,7 @@ Color Hazed(Color c, double metres);
 
 // Where the scene's shadow casters stand.
 inline constexpr Point kLeftTrunkBase{150.0, 352.0};
-inline constexpr Point kLeftCanopy{135.0, 188.0};
 inline constexpr Point kRightTrunkBase{612.0, 300.0};
-inline constexpr Point kRightCanopy{608.0, 178.0};
 inline constexpr Point kShedFrontLeft{350.0, 332.0};
 inline constexpr Point kShedFrontRight{470.0, 332.0};
 inline constexpr Point kShedBackRight{590.0, 315.0};

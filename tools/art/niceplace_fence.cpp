@@ -2,9 +2,9 @@
 // the weather, its boards of uneven height with cut corners at the top,
 // nailed to two rails that shade the boards below them. The lawn shows,
 // in the fence's shade, through the gaps between the boards.
-#include "art/niceplace_canvas.h"
-
 #include <cmath>
+
+#include "art/niceplace_canvas.h"
 
 namespace garden {
 namespace {
@@ -40,7 +40,8 @@ void PaintFence(Canvas& canvas) {
             double rail_coverage = 0.0, rail_shadow = 0.0;
             for (const Rail& rail : kRails) {
                 rail_coverage = std::max(rail_coverage, Clamp01(std::min(py - rail.top, rail.bottom - py) + 0.5));
-                rail_shadow = std::max(rail_shadow, Smoothstep(rail.bottom + 7.0, rail.bottom, py) * (py > rail.bottom));
+                rail_shadow =
+                    std::max(rail_shadow, Smoothstep(rail.bottom + 7.0, rail.bottom, py) * (py > rail.bottom));
             }
 
             if (board_coverage < 1.0 && rail_coverage <= 0.0) {
@@ -56,7 +57,8 @@ void PaintFence(Canvas& canvas) {
                 const double damp = Smoothstep(440.0, 480.0, py);
                 c = Mix(c, Color{0.28, 0.33, 0.18}, 0.35 * damp * Fbm(px / 6.0, py / 6.0, 3, kSeed + 2));
                 // A rounded arris on each edge of the board, lit on the sunward side.
-                const double left_edge = Smoothstep(3.0, 0.0, within), right_edge = Smoothstep(3.0, 0.0, width - within);
+                const double left_edge = Smoothstep(3.0, 0.0, within),
+                             right_edge = Smoothstep(3.0, 0.0, width - within);
                 const double top_edge = Smoothstep(2.5, 0.0, py - (top + chamfer));
                 c = Scale(c, light * (1.0 + 0.25 * left_edge + 0.25 * top_edge - 0.35 * right_edge) *
                                  (1.0 - 0.45 * rail_shadow));
@@ -71,7 +73,8 @@ void PaintFence(Canvas& canvas) {
                 for (const double offset : {8.0, 22.0}) {
                     const double nail_x = board * kBoardPitch - 11.0 + offset;
                     const double d = std::hypot(px - nail_x, py - (rail->top + 5.5));
-                    if (d < 1.8) c = Scale(Color{0.30, 0.30, 0.32}, 0.5 + 0.8 * Smoothstep(1.8, 0.0, d + (px - nail_x) * 0.6));
+                    if (d < 1.8)
+                        c = Scale(Color{0.30, 0.30, 0.32}, 0.5 + 0.8 * Smoothstep(1.8, 0.0, d + (px - nail_x) * 0.6));
                     else if (std::fabs(px - nail_x) < 1.4 && py > rail->top + 6.0)
                         c = Mix(c, Color{0.45, 0.25, 0.12}, 0.45 * Smoothstep(rail->top + 12.0, rail->top + 6.0, py));
                 }

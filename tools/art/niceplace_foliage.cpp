@@ -1,10 +1,10 @@
 // Leaves and bark for the garden's trees and bushes: clumps of leaves lit
 // as rough spheres and broken into leaf facets, crowns built from clumps,
 // and round limbs wrapped in furrowed bark.
-#include "art/niceplace_canvas.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "art/niceplace_canvas.h"
 
 namespace garden {
 
@@ -51,25 +51,26 @@ std::vector<Clump> CrownClumps(Point centre, double rx, double ry, int count, do
     };
     std::vector<Placed> placed;
     Rng rng(seed);
+    // Bulges of the outline reach out further than the hollows between them.
+    auto reach = [seed](double angle) {
+        return 0.65 + 0.55 * Fbm(std::cos(angle) * 1.4 + 5.0, std::sin(angle) * 1.4, 3, seed + 11);
+    };
     for (int i = 0; i < count; ++i) {
-        const double angle = rng.Range(0.0, 6.283185307179586);
-        // Lobes of the crown reach out further than the hollows between them.
-        const double lobe = 0.65 + 0.55 * Fbm(std::cos(angle) * 1.4 + 5.0, std::sin(angle) * 1.4, 3, seed + 11);
-        const double radius = std::min(1.0, std::sqrt(rng.Uniform()) * lobe);
+        const double angle = rng.Range(0.0, 2.0 * kPi);
+        const double radius = std::min(1.0, std::sqrt(rng.Uniform()) * reach(angle));
         const double u = std::cos(angle) * radius, v = std::sin(angle) * radius;
         const double z = std::sqrt(std::max(0.0, 1.0 - u * u - v * v)) * (rng.Uniform() < 0.5 ? -1.0 : 1.0);
         const double r = rng.Range(rmin, rmax) * (1.0 - 0.35 * radius);
         const double exposure = SunLight(u, v, std::fabs(z) + 0.3);
-        const double ambient = Clamp01(0.08 + 0.55 * exposure + 0.40 * (z + 1.0) * 0.5 - 0.45 * std::max(0.0, v) +
-                                       rng.Range(-0.1, 0.1));
+        const double ambient =
+            Clamp01(0.08 + 0.55 * exposure + 0.40 * (z + 1.0) * 0.5 - 0.45 * std::max(0.0, v) + rng.Range(-0.1, 0.1));
         const double tint = 2.0 * Fbm(u * 1.5 + seed, v * 1.5, 3, seed + 9) - 1.0;
         placed.push_back({z, {centre.x + u * (rx - r * 0.6), centre.y + v * (ry - r * 0.6), r, ambient, tint}});
     }
     // Sprigs round the rim break up the crown's outline.
     for (int i = 0; i < count; ++i) {
-        const double angle = rng.Range(0.0, 6.283185307179586);
-        const double lobe = 0.65 + 0.55 * Fbm(std::cos(angle) * 1.4 + 5.0, std::sin(angle) * 1.4, 3, seed + 11);
-        const double radius = rng.Range(0.80, 1.02) * lobe;
+        const double angle = rng.Range(0.0, 2.0 * kPi);
+        const double radius = rng.Range(0.80, 1.02) * reach(angle);
         const double u = std::cos(angle) * radius, v = std::sin(angle) * radius;
         const double r = rng.Range(0.25, 0.5) * rmin;
         const double ambient = Clamp01(0.15 + 0.7 * SunLight(u, v, 0.3) - 0.4 * std::max(0.0, v));
@@ -87,8 +88,8 @@ void PaintLimb(Canvas& canvas, Point a, Point b, double width_a, double width_b,
     const double ex = b.x - a.x, ey = b.y - a.y, length = std::hypot(ex, ey);
     const double ux = ex / length, uy = ey / length;
     const double pad = std::max(width_a, width_b) * 0.5 + 2.0;
-    const Box box = ClipBox(std::min(a.x, b.x) - pad, std::min(a.y, b.y) - pad, std::max(a.x, b.x) + pad,
-                            std::max(a.y, b.y) + pad);
+    const Box box =
+        ClipBox(std::min(a.x, b.x) - pad, std::min(a.y, b.y) - pad, std::max(a.x, b.x) + pad, std::max(a.y, b.y) + pad);
     for (int y = box.y0; y < box.y1; ++y)
         for (int x = box.x0; x < box.x1; ++x) {
             const double rx = x + 0.5 - a.x, ry = y + 0.5 - a.y;
@@ -107,7 +108,8 @@ void PaintLimb(Canvas& canvas, Point a, Point b, double width_a, double width_b,
             const double ridges = 0.65 * ValueNoise(around / 2.2, along / 11.0, seed) +
                                   0.35 * ValueNoise(around / 1.1, along / 4.0, seed + 1);
             const double furrow = Smoothstep(0.42, 0.22, ridges);
-            Color c = Mix(Color{0.30, 0.26, 0.22}, Color{0.50, 0.46, 0.41}, Fbm(around / 6.0, along / 18.0, 3, seed + 2));
+            Color c =
+                Mix(Color{0.30, 0.26, 0.22}, Color{0.50, 0.46, 0.41}, Fbm(around / 6.0, along / 18.0, 3, seed + 2));
             const double lichen = Smoothstep(0.60, 0.72, Fbm(around / 5.0, along / 6.0, 4, seed + 3));
             c = Mix(c, Color{0.52, 0.58, 0.42}, 0.6 * lichen);
             c = Scale(c, 1.0 - 0.6 * furrow);

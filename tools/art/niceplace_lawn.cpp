@@ -1,9 +1,9 @@
 // The lawn: mown grass running from the woodland edge to the fence, its
 // blades resolved only near the viewer, with mowing stripes, worn and
 // lush patches, and the soft shadows of the trees and the shed.
-#include "art/niceplace_canvas.h"
-
 #include <cmath>
+
+#include "art/niceplace_canvas.h"
 
 namespace garden {
 
@@ -17,7 +17,9 @@ double GroundShadow(double x, double y) {
     double tree = ellipse(x, y, {kLeftTrunkBase.x + 95.0, kLeftTrunkBase.y - 6.0}, 170.0, 30.0);
     tree = std::max(tree, ellipse(x, y, {kRightTrunkBase.x + 40.0, kRightTrunkBase.y - 2.0}, 110.0, 16.0));
     tree *= 0.35 + 0.65 * Smoothstep(0.35, 0.6, dapple);
-    const Point shed[] = {kShedFrontRight, kShedBackRight, {kShedBackRight.x + 60.0, kShedBackRight.y - 4.0},
+    const Point shed[] = {kShedFrontRight,
+                          kShedBackRight,
+                          {kShedBackRight.x + 60.0, kShedBackRight.y - 4.0},
                           {kShedFrontRight.x + 70.0, kShedFrontRight.y - 2.0}};
     const double block = PolygonCoverage(shed, 4, x, y);
     return std::max(tree, block * 0.9);
@@ -34,7 +36,7 @@ void PaintLawn(Canvas& canvas) {
             const double across = (px - kWidth * 0.5) / scale;  // metres to the right of the view axis
             const double patches = Fbm(across * 0.25, metres * 0.25, 5, 911);
             const double worn = Smoothstep(0.62, 0.80, Fbm(across * 0.6, metres * 0.6, 4, 913));
-            const double stripe = std::sin(across * 3.14159265 / 0.9) > 0.0 ? 1.0 : -1.0;
+            const double stripe = std::sin(across * kPi / 0.9) > 0.0 ? 1.0 : -1.0;
             // Blades: streaks that stand upright on screen; up close they are
             // several pixels long, far off they blur into the lawn's colour.
             const double blade_length = std::max(1.0, scale * 0.05);
@@ -51,8 +53,8 @@ void PaintLawn(Canvas& canvas) {
             Color grass = Mix(Color{0.30, 0.54, 0.16}, Color{0.58, 0.62, 0.30}, worn * 0.7);
             grass = Mix(grass, Color{0.22, 0.46, 0.14}, Smoothstep(0.55, 0.35, patches) * 0.5);
             const double shadow = GroundShadow(px, py);
-            Color lit = Scale(grass, shade * 1.05);
-            Color shaded = Scale(Mix(grass, Color{0.10, 0.22, 0.20}, 0.35), shade * 0.42);
+            const Color lit = Scale(grass, shade * 1.05);
+            const Color shaded = Scale(Mix(grass, Color{0.10, 0.22, 0.20}, 0.35), shade * 0.42);
             canvas.at(x, y) = Hazed(Mix(lit, shaded, shadow), metres);
         }
     }

@@ -1,9 +1,9 @@
 // The garden shed: a small timber building seen at an angle, its sunlit
 // gable end with a ledged-and-braced door facing the viewer, its shaded
 // side wall with a four-pane window, and a roof of felt shingles.
-#include "art/niceplace_canvas.h"
-
 #include <cmath>
+
+#include "art/niceplace_canvas.h"
 
 namespace garden {
 namespace {
@@ -143,8 +143,9 @@ void PaintTrim(Canvas& canvas, Point from, Point to, double width, double light)
     const Point outline[] = {from, to, {to.x + nx, to.y + ny}, {from.x + nx, from.y + ny}};
     const bool clockwise = ex * ny - ey * nx > 0.0;
     const Point reversed[] = {outline[3], outline[2], outline[1], outline[0]};
-    const Box box = ClipBox(std::min({from.x, to.x, from.x + nx, to.x + nx}), std::min({from.y, to.y, from.y + ny, to.y + ny}),
-                            std::max({from.x, to.x, from.x + nx, to.x + nx}), std::max({from.y, to.y, from.y + ny, to.y + ny}));
+    const Box box =
+        ClipBox(std::min({from.x, to.x, from.x + nx, to.x + nx}), std::min({from.y, to.y, from.y + ny, to.y + ny}),
+                std::max({from.x, to.x, from.x + nx, to.x + nx}), std::max({from.y, to.y, from.y + ny, to.y + ny}));
     for (int y = box.y0; y < box.y1; ++y)
         for (int x = box.x0; x < box.x1; ++x) {
             const double coverage = PolygonCoverage(clockwise ? outline : reversed, 4, x + 0.5, y + 0.5);

@@ -1,9 +1,9 @@
 // The garden's sky: a clear summer blue, deepest at the top and paling
 // towards the horizon and the sun, with heaped cumulus (large and near
 // high up, small and flattened towards the horizon) and a veil of cirrus.
-#include "art/niceplace_canvas.h"
-
 #include <cmath>
+
+#include "art/niceplace_canvas.h"
 
 namespace garden {
 namespace {
@@ -28,8 +28,7 @@ struct Cumulus {
     std::vector<Puff> puffs;
 };
 
-Cumulus BuildCumulus(double centre_x, double base, double width, double height, double metres,
-                     std::uint32_t seed) {
+Cumulus BuildCumulus(double centre_x, double base, double width, double height, double metres, std::uint32_t seed) {
     Cumulus cloud{base, metres, seed, {}};
     Rng rng(seed);
     const int count = 10 + static_cast<int>(width / 12.0);
@@ -56,7 +55,8 @@ CloudSample Density(const Cumulus& cloud, double x, double y) {
     }
     const double scale = cloud.puffs.empty() ? 1.0 : cloud.puffs.front().r * 0.35;
     const double billows = Fbm(x / scale, y / scale, 5, cloud.seed) - 0.5;
-    const double flat_base = Smoothstep(cloud.base + 1.0, cloud.base - 5.0, y);
+    const double base = cloud.base + 4.0 * (Fbm(x / 25.0, 0.5, 3, cloud.seed + 1) - 0.5);
+    const double flat_base = Smoothstep(base + 3.0, base - 6.0, y);
     best.density = (best.density + 0.45 * billows) * flat_base - (1.0 - flat_base);
     return best;
 }
@@ -69,7 +69,7 @@ void PaintCumulus(Canvas& canvas, const Cumulus& cloud) {
         right = std::max(right, p.x + p.r * 1.3);
         top = std::min(top, p.y - p.r * 1.3);
     }
-    const Box box = ClipBox(left, top, right, cloud.base + 2.0);
+    const Box box = ClipBox(left, top, right, cloud.base + 6.0);
     for (int y = box.y0; y < box.y1; ++y)
         for (int x = box.x0; x < box.x1; ++x) {
             const double px = x + 0.5, py = y + 0.5;
@@ -84,8 +84,7 @@ void PaintCumulus(Canvas& canvas, const Cumulus& cloud) {
                 shadow += std::max(0.0, Density(cloud, px + kSunX * reach, py + kSunY * reach).density);
             }
             const double relief = Density(cloud, px + kSunX * 2.0, py + kSunY * 2.0).density - here.density;
-            const double light =
-                Clamp01(0.35 + 0.75 * SunLight(nx, ny, nz) - 0.35 * shadow - 4.0 * relief);
+            const double light = Clamp01(0.35 + 0.75 * SunLight(nx, ny, nz) - 0.35 * shadow - 4.0 * relief);
             const double underside = Smoothstep(cloud.base - p.r * 1.2, cloud.base, py);
             Color c = Mix(Color{0.58, 0.63, 0.74}, Color{1.0, 0.99, 0.96}, light);
             c = Mix(c, Color{0.62, 0.67, 0.78}, 0.55 * underside);
@@ -116,12 +115,13 @@ void PaintSky(Canvas& canvas) {
         double x, base, width, height, metres;
     };
     static constexpr Placement kClouds[] = {
-        {40, 178, 70, 14, 120},   {215, 181, 110, 16, 120}, {470, 176, 90, 15, 120}, {610, 180, 60, 12, 120},
-        {330, 160, 120, 32, 70},  {110, 152, 100, 30, 70},  {560, 150, 110, 36, 70},
-        {60, 104, 200, 75, 20},   {390, 112, 230, 92, 20},  {640, 70, 120, 60, 20},
+        {40, 178, 70, 14, 120},  {215, 181, 110, 16, 120}, {470, 176, 90, 15, 120}, {610, 180, 60, 12, 120},
+        {330, 160, 120, 32, 70}, {110, 152, 100, 30, 70},  {560, 150, 110, 36, 70}, {60, 104, 200, 75, 20},
+        {390, 112, 230, 92, 20}, {640, 70, 120, 60, 20},
     };
     std::uint32_t seed = 500;
-    for (const Placement& p : kClouds) PaintCumulus(canvas, BuildCumulus(p.x, p.base, p.width, p.height, p.metres, seed++));
+    for (const Placement& p : kClouds)
+        PaintCumulus(canvas, BuildCumulus(p.x, p.base, p.width, p.height, p.metres, seed++));
 }
 
 }  // namespace garden

@@ -1,15 +1,15 @@
 // Timber for the shed and the fence: growth-ring grain that wanders along
 // the board, fibre streaks, the odd knot, and the silver-grey of wood left
 // out in the weather for years.
-#include "art/niceplace_canvas.h"
-
 #include <cmath>
+
+#include "art/niceplace_canvas.h"
 
 namespace garden {
 
 Color TimberColor(double along, double across, double weathering, std::uint32_t seed) {
     const double wander = 5.0 * Fbm(along / 45.0, across / 9.0, 3, seed);
-    const double rings = 0.5 + 0.5 * std::sin((across + wander) * 6.283185307 / 3.4);
+    const double rings = 0.5 + 0.5 * std::sin((across + wander) * 2.0 * kPi / 3.4);
     const double fibres = Fbm(across / 1.2, along / 28.0, 3, seed + 1);
     const double tone = Fbm(across / 14.0, along / 70.0, 3, seed + 2);
     Color c = Mix(Color{0.56, 0.39, 0.23}, Color{0.66, 0.50, 0.32}, tone);

@@ -1,10 +1,10 @@
 // The garden's trees: the woodland edge far behind the lawn, hazed by
 // distance, a small tree halfway back, the broad tree on the left and the
 // one behind the shed. A crown's back clumps go down first, then its
-// trunk and limbs, then the clumps in front of them.
-#include "art/niceplace_canvas.h"
-
+// trunk and boughs, then the clumps in front of them.
 #include <cmath>
+
+#include "art/niceplace_canvas.h"
 
 namespace garden {
 namespace {
@@ -14,26 +14,40 @@ struct Bough {
     double width_a, width_b;
 };
 
-struct Tree {
-    Point crown;
+// A crown is a few lobes of leaves, each borne at the end of a bough,
+// with darker hollows between them where the boughs show.
+struct Lobe {
+    Point centre;
     double rx, ry;
     int clumps;
+    double light;  // how much of the sky's and the sun's light reaches this lobe
+};
+
+struct Tree {
+    std::vector<Lobe> lobes;  // back to front
     double rmin, rmax;
     FoliageStyle leaves;
     std::vector<Bough> boughs;
 };
 
 void PaintTree(Canvas& canvas, const Tree& tree) {
-    const std::vector<Clump> clumps =
-        CrownClumps(tree.crown, tree.rx, tree.ry, tree.clumps, tree.rmin, tree.rmax, tree.leaves.seed);
-    const std::size_t behind = clumps.size() / 2;
-    for (std::size_t i = 0; i < behind; ++i) PaintClump(canvas, tree.leaves, clumps[i]);
-    std::uint32_t seed = tree.leaves.seed + 100;
+    std::vector<std::vector<Clump>> lobes;
+    double top = 1e9, bottom = -1e9;
+    std::uint32_t seed = tree.leaves.seed;
+    for (const Lobe& lobe : tree.lobes) {
+        lobes.push_back(CrownClumps(lobe.centre, lobe.rx, lobe.ry, lobe.clumps, tree.rmin, tree.rmax, seed++));
+        for (Clump& c : lobes.back()) c.ambient *= lobe.light;
+        top = std::min(top, lobe.centre.y - lobe.ry);
+        bottom = std::max(bottom, lobe.centre.y + lobe.ry);
+    }
+    for (const std::vector<Clump>& clumps : lobes)
+        for (std::size_t i = 0; i < clumps.size() / 2; ++i) PaintClump(canvas, tree.leaves, clumps[i]);
     for (const Bough& b : tree.boughs) {
-        const double sunlit = Smoothstep(tree.crown.y + tree.ry * 0.2, tree.crown.y + tree.ry * 1.3, b.b.y) * 0.7 + 0.3;
+        const double sunlit = 0.3 + 0.7 * Smoothstep(top + (bottom - top) * 0.6, bottom + 20.0, b.b.y);
         PaintLimb(canvas, b.a, b.b, b.width_a, b.width_b, sunlit, tree.leaves.metres, seed++);
     }
-    for (std::size_t i = behind; i < clumps.size(); ++i) PaintClump(canvas, tree.leaves, clumps[i]);
+    for (const std::vector<Clump>& clumps : lobes)
+        for (std::size_t i = clumps.size() / 2; i < clumps.size(); ++i) PaintClump(canvas, tree.leaves, clumps[i]);
 }
 
 constexpr Color kSunlitLeaf{0.56, 0.72, 0.26};
@@ -70,22 +84,39 @@ void PaintDistantTrees(Canvas& canvas) {
 }
 
 void PaintTrees(Canvas& canvas) {
-    const Tree halfway{{292.0, 214.0}, 40.0, 42.0, 26, 12.0, 20.0,
+    const Tree halfway{{{{293.0, 206.0}, 44.0, 44.0, 30, 0.95}},
+                       12.0,
+                       20.0,
                        {2.0, {0.62, 0.72, 0.30}, kShadedLeaf, 28.0, 601},
-                       {{{292.0, 268.0}, {291.0, 222.0}, 7.0, 5.0}}};
-    const Tree behind_shed{kRightCanopy, 105.0, 96.0, 70, 20.0, 36.0,
+                       {{{292.0, 268.0}, {291.0, 226.0}, 7.0, 5.0}}};
+    const Tree behind_shed{{{{603.0, 178.0}, 70.0, 60.0, 30, 0.6},
+                            {{590.0, 118.0}, 60.0, 48.0, 30, 1.0},
+                            {{548.0, 172.0}, 48.0, 42.0, 24, 0.85},
+                            {{640.0, 165.0}, 55.0, 60.0, 26, 0.8},
+                            {{600.0, 232.0}, 62.0, 36.0, 24, 0.6}},
+                           18.0,
+                           32.0,
                            {2.8, {0.50, 0.70, 0.28}, kShadedLeaf, 14.0, 701},
                            {{kRightTrunkBase, {606.0, 200.0}, 22.0, 14.0},
-                            {{606.0, 215.0}, {560.0, 150.0}, 11.0, 5.0},
-                            {{607.0, 205.0}, {650.0, 140.0}, 10.0, 5.0}}};
-    const Tree broad{kLeftCanopy, 150.0, 108.0, 110, 22.0, 42.0,
+                            {{606.0, 215.0}, {556.0, 170.0}, 11.0, 5.0},
+                            {{606.0, 205.0}, {590.0, 125.0}, 11.0, 5.0},
+                            {{607.0, 205.0}, {645.0, 160.0}, 10.0, 5.0}}};
+    const Tree broad{{{{135.0, 198.0}, 95.0, 60.0, 36, 0.55},
+                      {{135.0, 118.0}, 72.0, 50.0, 32, 1.0},
+                      {{68.0, 160.0}, 66.0, 55.0, 30, 0.95},
+                      {{206.0, 152.0}, 66.0, 55.0, 30, 0.85},
+                      {{32.0, 218.0}, 52.0, 42.0, 24, 0.7},
+                      {{248.0, 218.0}, 46.0, 38.0, 22, 0.65}},
+                     20.0,
+                     38.0,
                      {3.3, kSunlitLeaf, kShadedLeaf, 9.0, 801},
                      {{{kLeftTrunkBase.x, kLeftTrunkBase.y + 4.0}, {148.0, 318.0}, 46.0, 30.0},
                       {{149.0, 330.0}, {140.0, 232.0}, 30.0, 21.0},
-                      {{140.0, 238.0}, {88.0, 168.0}, 16.0, 7.0},
-                      {{142.0, 236.0}, {205.0, 162.0}, 15.0, 6.0},
-                      {{139.0, 246.0}, {42.0, 208.0}, 12.0, 5.0},
-                      {{141.0, 240.0}, {246.0, 214.0}, 10.0, 4.0}}};
+                      {{140.0, 238.0}, {80.0, 170.0}, 16.0, 7.0},
+                      {{140.0, 236.0}, {136.0, 130.0}, 15.0, 6.0},
+                      {{142.0, 236.0}, {200.0, 160.0}, 15.0, 6.0},
+                      {{139.0, 246.0}, {40.0, 214.0}, 12.0, 5.0},
+                      {{141.0, 240.0}, {244.0, 218.0}, 10.0, 4.0}}};
     PaintTree(canvas, halfway);
     PaintTree(canvas, behind_shed);
     PaintTree(canvas, broad);
