@@ -40,8 +40,9 @@ public:
     void Run() {
         RenderNextFrame();
         window_.Present();
-        pacer_.NextWakeUp(PacingClock::now());
         UpdateTitle();
+        window_.Show();
+        pacer_.NextWakeUp(PacingClock::now());
         while (!quit_) {
             SDL_Event event;
             if (paused_ && SDL_WaitEventTimeout(&event, kPausedWaitMs)) Handle(event);
@@ -126,6 +127,8 @@ private:
         char status[32];
         if (paused_)
             std::snprintf(status, sizeof status, "paused");
+        else if (meter_.rate() == 0.0)
+            std::snprintf(status, sizeof status, "-- fps");
         else
             std::snprintf(status, sizeof status, "%.1f fps", meter_.rate());
         char title[160];

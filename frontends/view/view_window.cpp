@@ -54,7 +54,10 @@ std::string ViewWindow::Open(int scale, bool fullscreen, int fps, bool& no_displ
     // Sharp pixels: every scaled pixel is a block of copies of one texel.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
-    const Uint32 window_flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Hidden until the first frame is ready: creating the renderer may
+    // replace the window with a new one, which nobody should see flash by.
+    const Uint32 window_flags =
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("playfield-view", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale, kScreenHeight * scale, window_flags);
     if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
@@ -87,6 +90,8 @@ void ViewWindow::Present() {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }
+
+void ViewWindow::Show() { SDL_ShowWindow(window_); }
 
 void ViewWindow::ToggleFullscreen() {
     const bool is_fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;

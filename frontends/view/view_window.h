@@ -31,6 +31,8 @@ public:
     void Upload(const std::uint16_t* framebuffer);
     // Draws the texture and shows it.
     void Present();
+    // Maps the window, which Open() leaves hidden.
+    void Show();
     void ToggleFullscreen();
     void SetTitle(const std::string& title);
 

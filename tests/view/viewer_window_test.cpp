@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -19,6 +19,34 @@ constexpr auto kWindowLimit = std::chrono::seconds(20);
 constexpr auto kReactionLimit = std::chrono::seconds(10);
 constexpr int kFramesOfFirstSecond = 60;
 
+// The viewer's title, "playfield-view - EFFECT - frame N - STATUS", where
+// STATUS is the frame rate or "paused", and " - NOTICE" may follow.
+struct Title {
+    std::vector<std::string> parts;  // split at " - "
+
+    explicit Title(const std::string& text) {
+        std::size_t start = 0;
+        for (std::size_t at; (at = text.find(" - ", start)) != std::string::npos; start = at + 3)
+            parts.push_back(text.substr(start, at - start));
+        parts.push_back(text.substr(start));
+    }
+    bool well_formed() const { return parts.size() >= 4 && parts[0] == "playfield-view" && frame() >= 0; }
+    const std::string& effect() const { return parts[1]; }
+    int frame() const {
+        int n = -1;
+        char rest = 0;
+        return parts.size() > 2 && std::sscanf(parts[2].c_str(), "frame %d%c", &n, &rest) == 1 ? n : -1;
+    }
+    bool paused() const { return well_formed() && parts[3] == "paused"; }
+    bool shows_rate() const {
+        double rate = 0;
+        char rest = 0;
+        return well_formed() && std::sscanf(parts[3].c_str(), "%lf fps%c", &rate, &rest) == 1 &&
+               parts[3].find('.') != std::string::npos;
+    }
+    std::string notice() const { return parts.size() > 4 ? parts[4] : ""; }
+};
+
 class ViewerWindow : public ::testing::Test {
 protected:
     void Launch(const std::vector<std::string>& options = {}) {
@@ -26,38 +54,45 @@ protected:
         launch.argv = {PLAYFIELD_VIEW_PATH};
         launch.argv.insert(launch.argv.end(), options.begin(), options.end());
         launch.environment = x_.Environment();
+        // The X, D-Bus and OpenGL libraries that SDL loads keep allocations
+        // to the end of the process, some in libraries already unloaded by
+        // then; under AddressSanitizer the viewer's leak check is turned off
+        // so that their leftovers do not become its exit status.
+        const char* asan_options = std::getenv("ASAN_OPTIONS");
+        launch.environment["ASAN_OPTIONS"] = std::string(asan_options ? asan_options : "") + ":detect_leaks=0";
         launch.directory = work_.path();
         launch.stdout_path = work_.File("stdout");
         launch.stderr_path = work_.File("stderr");
         viewer_ = std::make_unique<ChildProcess>(launch);
-        window_ = x_.FindWindow("^playfield-view", kWindowLimit);
+        // The title gains " - " once the first frame is shown; SDL may have
+        // replaced the window by then.
+        window_ = x_.FindWindow("^playfield-view - ", kWindowLimit);
         ASSERT_FALSE(window_.empty()) << "no viewer window appeared; stderr: " << ViewerErrors();
     }
 
     std::string ViewerOutput() const { return ReadWholeFile(work_.File("stdout")); }
     std::string ViewerErrors() const { return ReadWholeFile(work_.File("stderr")); }
 
-    // Waits until the title matches `pattern` and returns it (empty after
-    // the reaction limit).
-    std::string AwaitTitle(const std::string& pattern, std::smatch& match) {
-        const std::regex wanted(pattern);
+    // Waits until the title passes `wanted` and returns it.
+    template <typename Predicate>
+    Title AwaitTitle(const char* what, Predicate wanted) {
         const auto give_up = std::chrono::steady_clock::now() + kReactionLimit;
+        std::string text;
         do {
-            title_ = x_.WindowTitle(window_);
-            if (std::regex_search(title_, match, wanted)) return title_;
+            text = x_.WindowTitle(window_);
+            if (wanted(Title(text))) return Title(text);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         } while (std::chrono::steady_clock::now() < give_up);
-        ADD_FAILURE() << "title never matched '" << pattern << "'; last title: '" << title_ << "'";
-        return "";
+        ADD_FAILURE() << "the title never showed " << what << "; last title: '" << text << "'";
+        return Title(text);
     }
 
     // Pauses the viewer; returns the number of the frame on screen, as the
     // title gives it.
     int Pause() {
         x_.PressKey(window_, "space");
-        std::smatch match;
-        AwaitTitle(" - frame ([0-9]+) - paused$", match);
-        return match.empty() ? -1 : std::stoi(match[1]);
+        const Title title = AwaitTitle("the pause", [](const Title& t) { return t.paused(); });
+        return title.paused() ? title.frame() : -1;
     }
 
     // Waits until the window shows `expected` at `scale` with its corner
@@ -80,7 +115,6 @@ protected:
     TemporaryDirectory work_;
     std::unique_ptr<ChildProcess> viewer_;
     std::string window_;
-    std::string title_;
 };
 
 TEST_F(ViewerWindow, ShowsAFrameOfTheFirstSecondScaledThreeTimesWithSharpPixels) {
@@ -91,9 +125,9 @@ TEST_F(ViewerWindow, ShowsAFrameOfTheFirstSecondScaledThreeTimesWithSharpPixels)
     const std::optional<Frame> shown = ScaledDown(shot, 3, 0, 0);
     ASSERT_TRUE(shown) << "the window does not hold 320x240 blocks of 3x3 equal pixels";
     EXPECT_TRUE(FindDemoFrame(*shown, kFramesOfFirstSecond)) << "the picture is none of the first second's frames";
-    EXPECT_TRUE(std::regex_match(x_.WindowTitle(window_),
-                                 std::regex("playfield-view - screen1 - frame [0-9]+ - [0-9]+\\.[0-9] fps")))
-        << x_.WindowTitle(window_);
+    const Title title = AwaitTitle("a measured frame rate", [](const Title& t) { return t.shows_rate(); });
+    EXPECT_EQ(title.effect(), "screen1");
+    EXPECT_EQ(title.notice(), "");
 }
 
 class ViewerQuitKey : public ViewerWindow, public ::testing::WithParamInterface<const char*> {};
@@ -113,12 +147,11 @@ TEST_F(ViewerWindow, PausedShowsTheFrameItsTitleNamesAndRightArrowStepsOne) {
     AwaitPicture(DemoFrame(paused_at), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
 
     x_.PressKey(window_, "Right");
-    std::smatch match;
-    AwaitTitle(" - frame " + std::to_string(paused_at + 1) + " - paused$", match);
+    AwaitTitle("the next frame", [&](const Title& t) { return t.paused() && t.frame() == paused_at + 1; });
     AwaitPicture(DemoFrame(paused_at + 1), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
 
     x_.PressKey(window_, "space");
-    AwaitTitle(" fps$", match);
+    AwaitTitle("the frame rate again", [](const Title& t) { return t.shows_rate(); });
 }
 
 TEST_F(ViewerWindow, F12SavesExactlyTheFrameOnScreenUnderAFreshName) {
@@ -131,8 +164,7 @@ TEST_F(ViewerWindow, F12SavesExactlyTheFrameOnScreenUnderAFreshName) {
 
     for (const std::string& name : names) {
         x_.PressKey(window_, "F12");
-        std::smatch match;
-        AwaitTitle(" - saved " + name + "$", match);
+        AwaitTitle("the file's name", [&](const Title& t) { return t.notice() == "saved " + name; });
         EXPECT_NE(ViewerOutput().find("saved " + name + "\n"), std::string::npos) << ViewerOutput();
         Image565 saved;
         std::vector<std::uint8_t> alpha;
