@@ -66,10 +66,18 @@ void PaintDistantTrees(Canvas& canvas) {
         {190.0, 55.0, 226.0, 7.0, 15.0, 6.0, 75.0, 1.5, {0.50, 0.66, 0.30}, {0.10, 0.20, 0.11}, 11},
         {212.0, 6.0, 234.0, 5.0, 8.0, 4.0, 32.0, 1.7, {0.42, 0.62, 0.22}, {0.06, 0.15, 0.06}, 23},
     };
+    // The woods mix their kinds of tree: dark firs, pale birches, a copper beech.
+    static constexpr Color kKinds[] = {{0.26, 0.42, 0.30}, {0.64, 0.72, 0.36}, {0.56, 0.40, 0.30}};
     for (const Row& row : kRows) {
-        const FoliageStyle style{row.leaf, row.lit, row.shaded, row.metres, row.seed};
         Rng rng(row.seed);
         for (double x = -20.0; x < kWidth + 20.0; x += row.step * rng.Range(0.6, 1.2)) {
+            const double kind = Fbm(x / 30.0, 7.0, 3, row.seed + 3);
+            Color lit = row.lit;
+            if (kind < 0.36) lit = Mix(lit, kKinds[0], Smoothstep(0.42, 0.30, kind));
+            if (kind > 0.62)
+                lit =
+                    Mix(lit, kKinds[static_cast<int>(x / 97.0 + 10.0) % 3 == 0 ? 2 : 1], Smoothstep(0.58, 0.70, kind));
+            const FoliageStyle style{row.leaf, lit, row.shaded, row.metres, row.seed};
             const double crowns = Fbm(x / 38.0, row.seed, 3, row.seed + 1);
             const double top = row.skyline - row.rise * Smoothstep(0.3, 0.75, crowns) -
                                row.rise * 0.3 * Fbm(x / 160.0, 1.0, 2, row.seed + 2);
