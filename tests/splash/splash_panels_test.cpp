@@ -17,7 +17,8 @@ constexpr int kPanelPixels = kPanelWidth * kHeight;
 int CountInPanel(int panel, bool (*wanted)(std::uint16_t)) {
     int count = 0;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = panel * kPanelWidth; x < (panel + 1) * kPanelWidth; ++x) count += wanted(splashes1[y * kStripWidth + x]);
+        for (int x = panel * kPanelWidth; x < (panel + 1) * kPanelWidth; ++x)
+            count += wanted(splashes1[y * kStripWidth + x]);
     return count;
 }
 

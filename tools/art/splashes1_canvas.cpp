@@ -30,12 +30,18 @@ Color Hue(double turns) {
     const double h = (turns - std::floor(turns)) * 6.0;
     const double f = h - std::floor(h);
     switch (static_cast<int>(h)) {
-        case 0: return {1, f, 0};
-        case 1: return {1 - f, 1, 0};
-        case 2: return {0, 1, f};
-        case 3: return {0, 1 - f, 1};
-        case 4: return {f, 0, 1};
-        default: return {1, 0, 1 - f};
+        case 0:
+            return {1, f, 0};
+        case 1:
+            return {1 - f, 1, 0};
+        case 2:
+            return {0, 1, f};
+        case 3:
+            return {0, 1 - f, 1};
+        case 4:
+            return {f, 0, 1};
+        default:
+            return {1, 0, 1 - f};
     }
 }
 
@@ -90,6 +96,12 @@ Mask Intersected(const Mask& a, const Mask& b) {
     Mask result = a;
     for (std::size_t i = 0; i < result.bits.size(); ++i) result.bits[i] &= b.bits[i];
     return result;
+}
+
+Mask Extrusion(const Mask& shape, int depth) {
+    Mask sides;
+    for (int d = 1; d <= depth; ++d) sides = United(sides, Shifted(shape, d, d));
+    return Minus(sides, shape);
 }
 
 Mask PolygonMask(const std::vector<Point>& corners) {

@@ -45,6 +45,10 @@ Mask Intersected(const Mask& a, const Mask& b);
 // The mask coarsened to `block` x `block` squares, each set wholly where
 // its centre pixel is set: the chunky steps of pixel art drawn large.
 Mask Pixelated(const Mask& mask, int block);
+// The sides of `shape` pushed `depth` pixels back toward the lower right:
+// the pixels it covers when moved 1 to `depth` pixels down and right,
+// less the shape itself.
+Mask Extrusion(const Mask& shape, int depth);
 // The ring of width `width` just outside `mask`.
 inline Mask Outline(const Mask& mask, int width) { return Minus(Grown(mask, width), mask); }
 

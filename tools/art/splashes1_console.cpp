@@ -1,5 +1,5 @@
 // Panel 1 of the splash strip: the handheld console on a ground of opaque
-// black, circled by a thin orbit line, with block-tiled rainbow title
+// black, circled by a thin orbit line, with rainbow block title
 // lettering, small captions and colourful pixel-art figures around it. A
 // few hundred pixels of the ground are left transparent, scattered like
 // stars through which the playfields behind glimmer.
@@ -15,13 +15,8 @@ const Color kGround{0, 0, 0};
 // A figure's palette from its body colour: outline, shade, body, light,
 // plus white, black and an accent.
 std::vector<PaletteEntry> FigurePalette(Color body, Color accent) {
-    return {{'o', Scale(body, 0.35)},
-            {'s', Scale(body, 0.68)},
-            {'m', body},
-            {'l', Mix(body, {1, 1, 1}, 0.5)},
-            {'w', {1, 1, 1}},
-            {'k', {0.06, 0.05, 0.10}},
-            {'a', accent}};
+    return {{'o', Scale(body, 0.35)}, {'s', Scale(body, 0.68)},  {'m', body},  {'l', Mix(body, {1, 1, 1}, 0.5)},
+            {'w', {1, 1, 1}},         {'k', {0.06, 0.05, 0.10}}, {'a', accent}};
 }
 
 const std::vector<const char*> kRobot = {
@@ -30,14 +25,12 @@ const std::vector<const char*> kRobot = {
     ".ooosmmmmsooo", ".o.osmmmmso.o", "...osso.osso.", "..ooo...ooo..",
 };
 const std::vector<const char*> kBird = {
-    "......ooo.....", ".....ollmo....", "....olwkmmo...", "....ommmmmaaa.", "oo..ommmmmoaa.",
-    "olooommmmmo...", "ollmmmmmmso...", ".ommmmmmsso...", "..oossssso....", "....oao.......",
-    "....a.a.......",
+    "......ooo.....", ".....ollmo....", "....olwkmmo...", "....ommmmmaaa.", "oo..ommmmmoaa.", "olooommmmmo...",
+    "ollmmmmmmso...", ".ommmmmmsso...", "..oossssso....", "....oao.......", "....a.a.......",
 };
 const std::vector<const char*> kRocket = {
-    ".....w.....", "....olo....", "....olm....", "...olwmo...", "...olwso...", "...olmso...",
-    "...ommso...", "..aommsoa..", ".aaommsoaa.", "aaaommsoaaa", "aa.ommso.aa", "....owo....",
-    "....awa....", ".....a.....",
+    ".....w.....", "....olo....", "....olm....", "...olwmo...", "...olwso...", "...olmso...", "...ommso...",
+    "..aommsoa..", ".aaommsoaa.", "aaaommsoaaa", "aa.ommso.aa", "....owo....", "....awa....", ".....a.....",
 };
 const std::vector<const char*> kBlob = {
     "....oooo....", "..oollmmoo..", ".ollwlmmmmso", ".olwwmmmmmso", "olmmmmmmmmso", "olmkmmmmkmso",
@@ -55,7 +48,8 @@ Mask OrbitLine(bool front) {
     for (int i = 0; i <= 180; ++i) {
         const double a = (front ? 0.0 : 3.14159265) + i * 3.14159265 / 180.0;
         const double ex = 150 * std::cos(a), ey = 58 * std::sin(a), tilt = -0.13;
-        points.push_back({160 + ex * std::cos(tilt) - ey * std::sin(tilt), 130 + ex * std::sin(tilt) + ey * std::cos(tilt)});
+        points.push_back(
+            {160 + ex * std::cos(tilt) - ey * std::sin(tilt), 130 + ex * std::sin(tilt) + ey * std::cos(tilt)});
     }
     return StrokeMask(points, 1.3);
 }
@@ -72,9 +66,7 @@ void PaintRainbowTitle(Panel& panel, const char* text, int y) {
     StampCentredText(letters, text, y, cells);
     const int left = (kPanelWidth - TextWidth(text, cells)) / 2, width = TextWidth(text, cells);
     const auto hue_at = [left, width](int x) { return Hue(0.85 * (x - left) / width); };
-    Mask extrusion;
-    for (int d = 1; d <= 3; ++d) extrusion = United(extrusion, Shifted(letters, d, d));
-    extrusion = Minus(extrusion, letters);
+    const Mask extrusion = Extrusion(letters, 3);
     panel.Paint(extrusion, [&](int x, int) { return Scale(hue_at(x), 0.38); });
     panel.Paint(letters, [&](int x, int py) {
         Color c = Mix(hue_at(x), {1, 1, 1}, 0.45 * (1.0 - (py - y) / static_cast<double>(TextHeight(cells))));

@@ -34,9 +34,11 @@ void PaintDisc(Panel& panel, double cx, double cy, double radius, Color tone) {
 void PaintWhiteText(Panel& panel, const char* text, int x, int y, LetterCells cells) {
     Mask letters;
     StampText(letters, text, x, y, cells);
-    panel.Fill(Minus(Shifted(letters, 1, 1), letters), kShadow);
+    panel.Fill(Extrusion(letters, 1), kShadow);
     const int height = TextHeight(cells);
-    panel.Paint(letters, [=](int, int py) { return Mix(kNearWhite, {0.98, 0.85, 0.70}, Smoothstep(0.4, 1.0, (py - y) / static_cast<double>(height))); });
+    panel.Paint(letters, [=](int, int py) {
+        return Mix(kNearWhite, {0.98, 0.85, 0.70}, Smoothstep(0.4, 1.0, (py - y) / static_cast<double>(height)));
+    });
 }
 
 }  // namespace
@@ -53,8 +55,8 @@ void PaintDiscsPanel(Panel& panel) {
     const double console_x = 228, console_width = 78;
     DrawHandheld(panel, console_x, 16, console_width);
     const char* caption = "320X240";
-    PaintWhiteText(panel, caption, static_cast<int>(console_x + (console_width - TextWidth(caption, {1, 1, 0})) / 2), 58,
-                   {1, 1, 0});
+    PaintWhiteText(panel, caption, static_cast<int>(console_x + (console_width - TextWidth(caption, {1, 1, 0})) / 2),
+                   58, {1, 1, 0});
 
     const char* footer = "16 BITS PER PIXEL  -  EIGHT PLAYFIELDS";
     PaintWhiteText(panel, footer, (kPanelWidth - TextWidth(footer, {1, 1, 0})) / 2, 199, {1, 1, 0});

@@ -1,9 +1,10 @@
 // Panel 2 of the splash strip: cyan and teal pixel art on a transparent
 // ground, made to sit over moving rainbows. Large block lettering across
-// the top, a cheering figure with raised arms before a burst of rays in the
+// the top, a cheering figure with raised arms before a striped sun in the
 // middle, block lettering and a line of small lettering at the bottom, and
-// thin frame lines near the left and right edges. Every shape is ringed by
-// a dark teal outline so it stays readable over any colour.
+// thin frame lines near the left and right edges, and under it all a grid
+// floor beneath the scroller's band. Every shape is ringed by a dark teal
+// outline so it stays readable over any colour.
 #include "art/splashes1_lettering.h"
 #include "art/splashes1_panels.h"
 
@@ -18,18 +19,25 @@ const Color kCyan{0.08, 0.80, 0.86};
 const Color kLightCyan{0.55, 0.97, 1.0};
 const Color kWhite{0.88, 1.0, 1.0};
 
-// The big pixels of the figure and the rays.
+// The size of the figure's big pixels.
 constexpr int kBlock = 3;
 
-// Colour banded down a shape from `top` to `bottom`: light cyan, cyan, teal,
-// in hard pixel-art steps with a dithered row between steps.
-Color Banded(int x, int y, int top, int bottom) {
-    const double t = Clamp01((y - top + 0.5) / (bottom - top));
-    const Color bands[4] = {kWhite, kLightCyan, kCyan, kTeal};
-    const double position = t * 3.0;
+// One of `bands`, the first at t = 0 and the last at t = 1, in hard
+// pixel-art steps; just before each step every other pixel takes the next
+// band already.
+template <int N>
+Color Stepped(const Color (&bands)[N], double t, int x, int y) {
+    const double position = Clamp01(t) * (N - 1);
     int band = static_cast<int>(position);
-    if (band < 3 && position - band > 0.8 && ((x + y) & 1)) ++band;
-    return bands[std::min(band, 3)];
+    if (band < N - 1 && position - band > 0.75 && ((x + y) & 1)) ++band;
+    return bands[band];
+}
+
+// Colour banded down a shape from `top` to `bottom`: white, light cyan,
+// cyan, teal.
+Color Banded(int x, int y, int top, int bottom) {
+    static const Color bands[] = {kWhite, kLightCyan, kCyan, kTeal};
+    return Stepped(bands, (y - top + 0.5) / (bottom - top), x, y);
 }
 
 // Block lettering with banded faces, a bevel, a deep teal extrusion toward
@@ -37,11 +45,11 @@ Color Banded(int x, int y, int top, int bottom) {
 void PaintBlockLettering(Panel& panel, const char* text, int y, LetterCells cells, int depth) {
     Mask letters;
     StampCentredText(letters, text, y, cells);
-    Mask extrusion;
-    for (int d = 1; d <= depth; ++d) extrusion = United(extrusion, Shifted(letters, d, d));
-    extrusion = Minus(extrusion, letters);
+    const Mask extrusion = Extrusion(letters, depth);
     panel.Fill(Outline(United(letters, extrusion), 1), kOutline);
-    panel.Paint(extrusion, [&](int x, int py) { return ((x + py) & 1) && BevelSide(extrusion, x, py, 1) < 0 ? kOutline : kDeepTeal; });
+    panel.Paint(extrusion, [&](int x, int py) {
+        return ((x + py) & 1) && BevelSide(extrusion, x, py, 1) < 0 ? kOutline : kDeepTeal;
+    });
     const int bottom = y + TextHeight(cells);
     panel.Paint(letters, [&](int x, int py) {
         const int side = BevelSide(letters, x, py, 1);
@@ -64,9 +72,11 @@ Mask FigureShape() {
     figure = United(figure, PolygonMask({OnFigure(-16, 45), OnFigure(16, 45), OnFigure(10, 79), OnFigure(-10, 79)}));
     for (const double side : {-1.0, 1.0}) {
         const Point hand = OnFigure(side * 38, 6);
-        figure = United(figure, StrokeMask({OnFigure(side * 13, 48), OnFigure(side * 29, 31), OnFigure(side * 37, 9)}, FigureLength(9)));
+        figure = United(figure, StrokeMask({OnFigure(side * 13, 48), OnFigure(side * 29, 31), OnFigure(side * 37, 9)},
+                                           FigureLength(9)));
         figure = United(figure, DiscMask(hand.x, hand.y, FigureLength(6)));
-        figure = United(figure, StrokeMask({OnFigure(side * 6, 77), OnFigure(side * 12, 100), OnFigure(side * 15, 120)}, FigureLength(11)));
+        figure = United(figure, StrokeMask({OnFigure(side * 6, 77), OnFigure(side * 12, 100), OnFigure(side * 15, 120)},
+                                           FigureLength(11)));
         figure = United(figure, StrokeMask({OnFigure(side * 15, 121), OnFigure(side * 23, 121)}, FigureLength(7)));
     }
     return Pixelated(figure, kBlock);
@@ -97,12 +107,8 @@ void PaintFigure(Panel& panel) {
     const Mask figure_rim = Minus(Pixelated(Grown(figure, kBlock), kBlock), figure);
     panel.Fill(Outline(sun, 1), kOutline);
     panel.Paint(sun, [](int x, int y) {
-        const double t = (y - (kSunY - kSunRadius)) / (2 * kSunRadius);
-        const double position = t * 3.0;
-        int band = static_cast<int>(position);
-        if (position - band > 0.75 && ((x + y) & 1)) ++band;
-        const Color bands[4] = {kCyan, kTeal, kDeepTeal, kDeepTeal};
-        return bands[std::min(band, 3)];
+        static const Color bands[] = {kCyan, kTeal, kDeepTeal};
+        return Stepped(bands, 1.5 * (y - (kSunY - kSunRadius)) / (2 * kSunRadius), x, y);
     });
     panel.Fill(figure_rim, kOutline);
     const Point belt_top = OnFigure(0, 75), belt_bottom = OnFigure(0, 81);
@@ -125,20 +131,17 @@ void PaintFigure(Panel& panel) {
 // near the horizon left out altogether.
 void PaintFloor(Panel& panel, int horizon) {
     const double vanish_y = horizon - 24.0;
-    Mask floor = RectMask(12, horizon, kPanelWidth - 12, kPanelHeight);
-    panel.Paint(floor, [=](int x, int y) {
-        const double depth = 24.0 / (y + 0.5 - vanish_y);  // 1 at the horizon, smaller nearer
-        const double across = (x + 0.5 - kFigureX) * depth;
-        const double rows = 60.0 * depth;
-        const bool line = std::abs(across - std::round(across / 14.0) * 14.0) < 0.5 + 0.5 * depth ||
-                          std::abs(rows - std::round(rows / 6.0) * 6.0) < 0.45;
-        if (line) return y < horizon + 8 ? kTeal : kCyan;
-        return kDeepTeal;
-    });
     for (int y = horizon; y < kPanelHeight; ++y)
         for (int x = 12; x < kPanelWidth - 12; ++x) {
-            const Color c = panel.ColorAt(x, y);
-            if (c.r == kDeepTeal.r && c.g == kDeepTeal.g && c.b == kDeepTeal.b && (((x + y) & 1) || y < horizon + 8)) panel.Erase(x, y);
+            const double depth = 24.0 / (y + 0.5 - vanish_y);  // 1 at the horizon, smaller nearer
+            const double across = (x + 0.5 - kFigureX) * depth;
+            const double rows = 60.0 * depth;
+            const bool line = std::abs(across - std::round(across / 14.0) * 14.0) < 0.5 + 0.5 * depth ||
+                              std::abs(rows - std::round(rows / 6.0) * 6.0) < 0.45;
+            if (line)
+                panel.Set(x, y, y < horizon + 8 ? kTeal : kCyan);
+            else if (y >= horizon + 8 && ((x + y) & 1) == 0)
+                panel.Set(x, y, kDeepTeal);
         }
 }
 
@@ -148,7 +151,8 @@ void PaintFrameLines(Panel& panel) {
         panel.Fill(Outline(RectMask(x, 6, x + 1, 234), 1), kOutline);
         panel.Fill(RectMask(x, 6, x + 1, 234), kCyan);
         panel.Fill(RectMask(x + 3 * inward, 20, x + 3 * inward + 1, 220), kTeal);
-        for (const int y : {6, 233}) panel.Fill(RectMask(std::min(x, x + 10 * inward), y, std::max(x, x + 10 * inward) + 1, y + 1), kCyan);
+        for (const int y : {6, 233})
+            panel.Fill(RectMask(std::min(x, x + 10 * inward), y, std::max(x, x + 10 * inward) + 1, y + 1), kCyan);
     }
 }
 

@@ -5,6 +5,7 @@
 // the body's width, so the same console draws large or small.
 #include "art/splashes1_panels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,8 +46,8 @@ void DrawHandheld(Panel& panel, double x, double y, double width) {
     PaintBevelled(panel, body, silver, std::max(1, static_cast<int>(w / 110)), 0.2);
     // The grips: the two ends of the body in graphite.
     for (const double left : {0.0, 0.82}) {
-        const Mask grip = Intersected(body, RectMask(static_cast<int>(x + left * w), 0,
-                                                     static_cast<int>(x + (left + 0.18) * w), kPanelHeight));
+        const Mask grip = Intersected(
+            body, RectMask(static_cast<int>(x + left * w), 0, static_cast<int>(x + (left + 0.18) * w), kPanelHeight));
         PaintBevelled(panel, Minus(grip, Outline(Minus(body, grip), 1)), graphite, 1, 0.12);
     }
 
@@ -65,10 +66,10 @@ void DrawHandheld(Panel& panel, double x, double y, double width) {
 
     // Direction pad and stick on the left.
     const double px = x + 0.135 * w, py = y + 0.38 * h, arm = 0.065 * w, half = 0.022 * w;
-    const Mask pad = United(RectMask(static_cast<int>(px - arm), static_cast<int>(py - half), static_cast<int>(px + arm),
-                                     static_cast<int>(py + half)),
-                            RectMask(static_cast<int>(px - half), static_cast<int>(py - arm), static_cast<int>(px + half),
-                                     static_cast<int>(py + arm)));
+    const Mask pad = United(RectMask(static_cast<int>(px - arm), static_cast<int>(py - half),
+                                     static_cast<int>(px + arm), static_cast<int>(py + half)),
+                            RectMask(static_cast<int>(px - half), static_cast<int>(py - arm),
+                                     static_cast<int>(px + half), static_cast<int>(py + arm)));
     panel.Fill(Outline(pad, 1), dark);
     PaintBevelled(panel, pad, {0.20, 0.21, 0.24}, 1, 0.15);
     const Mask stick = DiscMask(x + 0.135 * w, y + 0.77 * h, 0.032 * w);

@@ -5,8 +5,9 @@
 //
 // The metal is shaded as chrome: each pixel reflects the eye ray about the
 // surface normal and looks the reflection up in an imagined surrounding (a
-// pale sky over a dark horizon and a grey ground), so flat facets carry
-// gradients and curved ones show the bright horizon band.
+// sky white at the horizon and deepening to blue above, a ground black at
+// the horizon and grey below), so curved metal shows the sharp horizon line
+// and flat facets carry gradients.
 #include "art/splashes1_lettering.h"
 #include "art/splashes1_panels.h"
 
@@ -31,7 +32,8 @@ const Vec3 kLight = Normalised({-0.55, -0.75, 0.6});
 
 Color Chrome(int x, int y, Vec3 normal) {
     // A faint waviness in the surface keeps large facets from reading flat.
-    normal = Normalised(normal + Vec3{Fbm(x / 40.0, y / 40.0, 2, 71u) - 0.5, Fbm(x / 40.0, y / 40.0, 2, 73u) - 0.5, 0} * 0.35);
+    normal = Normalised(normal +
+                        Vec3{Fbm(x / 40.0, y / 40.0, 2, 71u) - 0.5, Fbm(x / 40.0, y / 40.0, 2, 73u) - 0.5, 0} * 0.35);
     const Vec3 eye = Normalised({(x - 160) / 170.0, (y - 120) / 170.0, -1.0});
     const Vec3 r = eye - normal * (2.0 * Dot(eye, normal));
     const double up = -r.y + 0.07 * std::sin(r.x * 6.0 + 1.0);
@@ -51,7 +53,8 @@ Color Chrome(int x, int y, Vec3 normal) {
 // belongs to) per pixel, for hidden surfaces and for the lines where facets
 // meet.
 struct MetalLayer {
-    std::vector<double> depth = std::vector<double>(kPanelWidth * kPanelHeight, -std::numeric_limits<double>::infinity());
+    std::vector<double> depth =
+        std::vector<double>(kPanelWidth * kPanelHeight, -std::numeric_limits<double>::infinity());
     std::vector<int> facet = std::vector<int>(kPanelWidth * kPanelHeight, -1);
     std::vector<int> body = std::vector<int>(kPanelWidth * kPanelHeight, -1);
     std::vector<Vec3> normal = std::vector<Vec3>(kPanelWidth * kPanelHeight);
@@ -204,8 +207,8 @@ void PaintMetal(Panel& panel, const MetalLayer& metal) {
             if (id < 0) continue;
             const int i = y * kPanelWidth + x;
             Color c = Scale(Chrome(x, y, metal.normal[i]), 0.5 + 0.5 * std::sqrt(metal.exposure[i]));
-            const bool rim = metal.FacetAt(x - 1, y) < 0 || metal.FacetAt(x + 1, y) < 0 || metal.FacetAt(x, y - 1) < 0 ||
-                             metal.FacetAt(x, y + 1) < 0;
+            const bool rim = metal.FacetAt(x - 1, y) < 0 || metal.FacetAt(x + 1, y) < 0 ||
+                             metal.FacetAt(x, y - 1) < 0 || metal.FacetAt(x, y + 1) < 0;
             const bool crease = metal.FacetAt(x - 1, y) != id || metal.FacetAt(x, y - 1) != id;
             if (rim || metal.Overlapped(x, y))
                 c = Mix(c, {0.05, 0.05, 0.07}, 0.8);
@@ -221,8 +224,7 @@ void PaintChromeTitle(Panel& panel, const char* text, int y, LetterCells cells) 
     Mask letters;
     StampCentredText(letters, text, y, cells);
     const int height = TextHeight(cells);
-    Mask extrusion;
-    for (int d = 1; d <= 3; ++d) extrusion = United(extrusion, Shifted(letters, d, d));
+    const Mask extrusion = Extrusion(letters, 3);
     panel.Fill(Outline(United(letters, extrusion), 1), {0.03, 0.03, 0.05});
     panel.Paint(extrusion, [y, height](int, int py) {
         return Mix({0.30, 0.32, 0.40}, {0.12, 0.12, 0.16}, Clamp01((py - y) / static_cast<double>(height)));
