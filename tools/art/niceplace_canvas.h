@@ -7,10 +7,10 @@
 // parts that cast shadows and the parts that receive them must agree on it.
 #pragma once
 
+#include "art/paint_kit.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "art/paint_kit.h"
 
 namespace garden {
 
@@ -22,6 +22,7 @@ struct Canvas {
     std::vector<Color> pixels = std::vector<Color>(static_cast<std::size_t>(kWidth) * kHeight);
 
     Color& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * kWidth + x]; }
+    const Color& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * kWidth + x]; }
     void Blend(int x, int y, Color c, double coverage) {
         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || coverage <= 0.0) return;
         at(x, y) = Mix(at(x, y), c, Clamp01(coverage));
@@ -67,6 +68,7 @@ Color Hazed(Color c, double metres);
 // Where the scene's shadow casters stand.
 inline constexpr Point kLeftTrunkBase{150.0, 352.0};
 inline constexpr Point kRightTrunkBase{612.0, 300.0};
+inline constexpr Point kHalfwayTrunkBase{292.0, 268.0};
 inline constexpr Point kShedFrontLeft{350.0, 332.0};
 inline constexpr Point kShedFrontRight{470.0, 332.0};
 inline constexpr Point kShedBackRight{590.0, 315.0};

@@ -1,28 +1,34 @@
 // The lawn: mown grass running from the woodland edge to the fence, its
 // blades resolved only near the viewer, with mowing stripes, worn and
 // lush patches, and the soft shadows of the trees and the shed.
-#include <cmath>
-
 #include "art/niceplace_canvas.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace garden {
 
 double GroundShadow(double x, double y) {
-    // Crowns throw wide ellipses to the right of their trunks; the shed a
-    // slanted block off its sunless side. Noise dapples the tree shade.
+    // Crowns throw wide ellipses to the right of their trunks, and trunks a
+    // dark band along the ground; the shed a slanted block off its sunless
+    // side. Noise dapples the shade where light falls through the leaves.
     auto ellipse = [](double x, double y, Point c, double rx, double ry) {
-        return Smoothstep(1.0, 0.45, std::hypot((x - c.x) / rx, (y - c.y) / ry));
+        return Smoothstep(1.0, 0.6, std::hypot((x - c.x) / rx, (y - c.y) / ry));
     };
     const double dapple = Fbm(x / 9.0, y / 4.0, 4, 901);
-    double tree = ellipse(x, y, {kLeftTrunkBase.x + 95.0, kLeftTrunkBase.y - 6.0}, 170.0, 30.0);
+    double tree = ellipse(x, y, {kLeftTrunkBase.x + 105.0, kLeftTrunkBase.y - 8.0}, 175.0, 30.0);
     tree = std::max(tree, ellipse(x, y, {kRightTrunkBase.x + 40.0, kRightTrunkBase.y - 2.0}, 110.0, 16.0));
-    tree *= 0.35 + 0.65 * Smoothstep(0.35, 0.6, dapple);
+    tree = std::max(tree, ellipse(x, y, {kHalfwayTrunkBase.x + 34.0, kHalfwayTrunkBase.y - 2.0}, 40.0, 6.0));
+    tree *= 0.45 + 0.55 * Smoothstep(0.35, 0.6, dapple);
+    const Point trunk[] = {{kLeftTrunkBase.x - 10.0, kLeftTrunkBase.y - 4.0},
+                           {kLeftTrunkBase.x + 120.0, kLeftTrunkBase.y - 20.0},
+                           {kLeftTrunkBase.x + 120.0, kLeftTrunkBase.y - 12.0},
+                           {kLeftTrunkBase.x - 10.0, kLeftTrunkBase.y + 6.0}};
     const Point shed[] = {kShedFrontRight,
                           kShedBackRight,
                           {kShedBackRight.x + 60.0, kShedBackRight.y - 4.0},
                           {kShedFrontRight.x + 70.0, kShedFrontRight.y - 2.0}};
-    const double block = PolygonCoverage(shed, 4, x, y);
-    return std::max(tree, block * 0.9);
+    return std::max({tree, PolygonCoverage(trunk, 4, x, y), PolygonCoverage(shed, 4, x, y) * 0.9});
 }
 
 void PaintLawn(Canvas& canvas) {

@@ -1,9 +1,9 @@
 // The garden shed: a small timber building seen at an angle, its sunlit
 // gable end with a ledged-and-braced door facing the viewer, its shaded
 // side wall with a four-pane window, and a roof of felt shingles.
-#include <cmath>
-
 #include "art/niceplace_canvas.h"
+
+#include <cmath>
 
 namespace garden {
 namespace {

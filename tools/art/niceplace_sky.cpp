@@ -1,9 +1,9 @@
 // The garden's sky: a clear summer blue, deepest at the top and paling
 // towards the horizon and the sun, with heaped cumulus (large and near
 // high up, small and flattened towards the horizon) and a veil of cirrus.
-#include <cmath>
-
 #include "art/niceplace_canvas.h"
+
+#include <cmath>
 
 namespace garden {
 namespace {

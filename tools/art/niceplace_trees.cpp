@@ -2,9 +2,9 @@
 // distance, a small tree halfway back, the broad tree on the left and the
 // one behind the shed. A crown's back clumps go down first, then its
 // trunk and boughs, then the clumps in front of them.
-#include <cmath>
-
 #include "art/niceplace_canvas.h"
+
+#include <cmath>
 
 namespace garden {
 namespace {
@@ -96,7 +96,7 @@ void PaintTrees(Canvas& canvas) {
                        12.0,
                        20.0,
                        {2.0, {0.62, 0.72, 0.30}, kShadedLeaf, 28.0, 601},
-                       {{{292.0, 268.0}, {291.0, 226.0}, 7.0, 5.0}}};
+                       {{kHalfwayTrunkBase, {291.0, 226.0}, 7.0, 5.0}}};
     const Tree behind_shed{{{{603.0, 178.0}, 70.0, 60.0, 30, 0.6},
                             {{590.0, 118.0}, 60.0, 48.0, 30, 1.0},
                             {{548.0, 172.0}, 48.0, 42.0, 24, 0.85},
