@@ -130,15 +130,23 @@ TEST_F(ViewerWindow, ShowsAFrameOfTheFirstSecondScaledThreeTimesWithSharpPixels)
     EXPECT_EQ(title.notice(), "");
 }
 
-class ViewerQuitKey : public ViewerWindow, public ::testing::WithParamInterface<const char*> {};
+// How a user ends the viewer: a key name for xdotool, or "" for closing
+// the window.
+class ViewerQuit : public ViewerWindow, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ViewerQuitKey, EndsTheViewerWithStatusZero) {
+TEST_P(ViewerQuit, EndsTheViewerWithStatusZero) {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    x_.PressKey(window_, GetParam());
+    if (*GetParam())
+        x_.PressKey(window_, GetParam());
+    else
+        x_.Close(window_);
     EXPECT_EQ(viewer_->WaitForExit(kReactionLimit), std::optional<int>(0)) << ViewerErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ViewerQuitKey, ::testing::Values("Escape", "q"));
+INSTANTIATE_TEST_SUITE_P(Ways, ViewerQuit, ::testing::Values("Escape", "q", ""),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return *info.param ? std::string("Key_") + info.param : std::string("CloseWindow");
+                         });
 
 TEST_F(ViewerWindow, PausedShowsTheFrameItsTitleNamesAndRightArrowStepsOne) {
     ASSERT_NO_FATAL_FAILURE(Launch());

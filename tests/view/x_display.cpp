@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <X11/Xlib.h>
+
 namespace {
 
 constexpr auto kToolLimit = std::chrono::seconds(20);
@@ -88,6 +90,20 @@ void XvfbServer::PressKey(const std::string& window, const std::string& key) con
 void XvfbServer::Resize(const std::string& window, int width, int height) const {
     RunCommand({"xdotool", "windowsize", "--sync", window, std::to_string(width), std::to_string(height)},
                Environment(), kToolLimit);
+}
+
+void XvfbServer::Close(const std::string& window) const {
+    Display* x = XOpenDisplay(display_.c_str());
+    if (!x) throw std::runtime_error("cannot connect to " + display_);
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = std::stoul(window);
+    message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, message.xclient.window, False, NoEventMask, &message);
+    XCloseDisplay(x);
 }
 
 RgbShot XvfbServer::Screenshot(const std::string& window) const {

@@ -1,6 +1,6 @@
-// A private X server for one test, and the X tools a user's hands and eyes
-// stand in for: finding a window, reading its title, pressing keys in it,
-// resizing it and taking a screenshot of it.
+// A private X server for one test, and the X tools that stand in for a
+// user's hands and eyes: finding a window, reading its title, pressing keys
+// in it, resizing and closing it, and taking a screenshot of it.
 //
 // XvfbServer starts Xvfb on a display number that Xvfb itself finds free
 // (-displayfd), waits until it accepts clients, and stops it when the test
@@ -38,6 +38,9 @@ public:
     // names, such as "space" or "alt+Return").
     void PressKey(const std::string& window, const std::string& key) const;
     void Resize(const std::string& window, int width, int height) const;
+    // Asks the window to close, as a window manager's close button does
+    // (a WM_DELETE_WINDOW message).
+    void Close(const std::string& window) const;
     RgbShot Screenshot(const std::string& window) const;
 
 private:
