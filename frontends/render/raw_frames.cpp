@@ -37,7 +37,13 @@ public:
 }  // namespace
 
 std::unique_ptr<FrameSink> OpenRawFrames(const std::string& path, std::string& error) {
-    if (path == "-") return std::make_unique<RawStandardOutput>();
+    if (path == "-") {
+        if (isatty(STDOUT_FILENO) == 1) {
+            error = "will not write raw frames to a terminal; redirect standard output or name a file";
+            return nullptr;
+        }
+        return std::make_unique<RawStandardOutput>();
+    }
     auto file = std::make_unique<RawFile>(path);
     error = file->Open();
     if (!error.empty()) return nullptr;
