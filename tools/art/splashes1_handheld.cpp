@@ -51,7 +51,7 @@ void DrawHandheld(Panel& panel, double x, double y, double width) {
         PaintBevelled(panel, Minus(grip, Outline(Minus(body, grip), 1)), graphite, 1, 0.12);
     }
 
-    // Screen: a dark bezel around a small scene of rainbow bands.
+    // Screen: a dark bezel around a small scene of rainbow bands behind glass.
     const double sx0 = x + 0.25 * w, sy0 = y + 0.11 * h, sx1 = x + 0.75 * w, sy1 = y + 0.89 * h;
     PaintBevelled(panel, RoundRectMask(sx0, sy0, sx1, sy1, 0.05 * h), dark, 1, 0.05);
     const double ix0 = sx0 + 0.03 * w, iy0 = sy0 + 0.06 * h, ix1 = sx1 - 0.03 * w, iy1 = sy1 - 0.06 * h;
@@ -61,7 +61,8 @@ void DrawHandheld(Panel& panel, double x, double y, double width) {
                     const double wave = v + 0.08 * std::sin(u * 9.0);
                     Color c = Hue(wave * 1.5 + u * 0.3);
                     c = Mix(c, {0.05, 0.05, 0.20}, 0.35 + 0.3 * std::abs(std::sin(wave * 14.0)));
-                    return Mix(c, {1, 1, 1}, 0.35 * Smoothstep(0.3, 0.0, u + v * 0.5));
+                    const double glass = u + 0.6 * v;  // a band of reflection across the glass
+                    return Mix(c, {1, 1, 1}, glass > 0.16 && glass < 0.34 ? 0.3 : 0.0);
                 });
 
     // Direction pad and stick on the left.
