@@ -63,8 +63,11 @@ std::string ViewWindow::Open(int scale, bool fullscreen, int fps, bool& no_displ
     if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
 
+    // SDL rounds the refresh rate to whole hertz, so a 59.94 Hz display may
+    // report 59 or 60: both count as 60.
     SDL_DisplayMode mode;
-    const bool refresh_matches = fps > 0 && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate == fps;
+    const bool refresh_matches = fps > 0 && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 &&
+                                 std::abs(mode.refresh_rate - fps) <= 1;
     renderer_ = SDL_CreateRenderer(window_, -1, refresh_matches ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return std::string("cannot create a renderer: ") + SDL_GetError();

@@ -18,8 +18,8 @@ public:
     ViewWindow(const ViewWindow&) = delete;
     ViewWindow& operator=(const ViewWindow&) = delete;
 
-    // Opens the window at `scale` times 320x240, or full screen. Vertical
-    // sync is used when `fps` is the display's refresh rate. Returns an
+    // Opens the window, hidden, at `scale` times 320x240, or full screen.
+    // Vertical sync is used when `fps` is the display's refresh rate. Returns an
     // empty string on success, else one line; `no_display` tells whether
     // the failure was that no display could be reached at all.
     std::string Open(int scale, bool fullscreen, int fps, bool& no_display);
