@@ -45,10 +45,6 @@ Color Hue(double turns) {
     }
 }
 
-int Mask::Count() const { return static_cast<int>(std::count(bits.begin(), bits.end(), 1)); }
-
-int Panel::OpaqueCount() const { return static_cast<int>(std::count(opaque.begin(), opaque.end(), 1)); }
-
 Mask Grown(const Mask& mask, int radius) {
     Mask grown;
     for (int y = 0; y < kPanelHeight; ++y)

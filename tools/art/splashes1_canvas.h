@@ -30,10 +30,6 @@ struct Mask {
     void Set(int x, int y) {
         if (Inside(x, y)) bits[y * kPanelWidth + x] = 1;
     }
-    void Clear(int x, int y) {
-        if (Inside(x, y)) bits[y * kPanelWidth + x] = 0;
-    }
-    int Count() const;
 };
 
 // Every pixel within `radius` (a disc) of a pixel of `mask`.
@@ -90,7 +86,6 @@ struct Panel {
     void Fill(const Mask& mask, Color c) {
         Paint(mask, [c](int, int) { return c; });
     }
-    int OpaqueCount() const;
 };
 
 // Pixel art: `rows` of characters, each a pixel coloured by its entry in
