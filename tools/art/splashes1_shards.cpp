@@ -238,6 +238,22 @@ void PaintChromeTitle(Panel& panel, const char* text, int y, LetterCells cells) 
     });
 }
 
+// A four-pointed glint of light, its arms `arm` pixels long.
+void PaintSparkle(Panel& panel, int x, int y, int arm) {
+    for (int i = 1; i <= arm; ++i) {
+        const Color c = Mix({1, 1, 1}, {0.62, 0.72, 0.95}, static_cast<double>(i) / arm);
+        panel.Set(x - i, y, c);
+        panel.Set(x + i, y, c);
+        panel.Set(x, y - i, c);
+        panel.Set(x, y + i, c);
+    }
+    for (const int d : {-1, 1}) {
+        panel.Set(x + d, y - 1, {0.85, 0.9, 1.0});
+        panel.Set(x + d, y + 1, {0.85, 0.9, 1.0});
+    }
+    panel.Set(x, y, {1, 1, 1});
+}
+
 }  // namespace
 
 void PaintShardsPanel(Panel& panel) {
@@ -247,4 +263,7 @@ void PaintShardsPanel(Panel& panel) {
     PaintMetal(panel, metal);
     PaintChromeTitle(panel, "PLAYFIELD", 108, {5, 5, 0});
     PaintChromeTitle(panel, "PURE SOFTWARE", 152, {3, 3, 0});
+    PaintSparkle(panel, 28, 108, 8);
+    PaintSparkle(panel, 160, 84, 6);
+    PaintSparkle(panel, 262, 151, 7);
 }
