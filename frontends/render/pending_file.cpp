@@ -14,8 +14,8 @@
 
 namespace {
 
-std::string Failure(const std::string& what, const std::string& path, int error) {
-    return "cannot " + what + " " + path + ": " + std::strerror(error);
+std::string WriteFailure(const std::string& path, int error) {
+    return "cannot write " + path + ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ std::string PendingFile::Open() {
     if (stat(final_path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode)) return "cannot write " + final_path_ + ": it is a directory";
         fd_ = open(final_path_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd_ < 0) return Failure("write", final_path_, errno);
+        if (fd_ < 0) return WriteFailure(final_path_, errno);
         writing_path_ = final_path_;
         in_place_ = true;
         return {};
@@ -58,7 +58,7 @@ std::string PendingFile::Open() {
 
     const InterruptsHeld held;  // until the new file is registered for removal
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) return Failure("write", final_path_, errno);
+    if (fd_ < 0) return WriteFailure(final_path_, errno);
     writing_path_ = pattern.data();
     live_ = true;
     RemoveOnInterrupt(writing_path_);
@@ -73,7 +73,7 @@ std::string PendingFile::Open() {
 
 std::string PendingFile::Write(const void* data, std::size_t size) {
     const int error = WriteAll(fd_, data, size);
-    return error ? Failure("write", final_path_, error) : std::string();
+    return error ? WriteFailure(final_path_, error) : std::string();
 }
 
 void PendingFile::CloseForExternalWriter() {
@@ -85,10 +85,10 @@ std::string PendingFile::Commit() {
     if (fd_ >= 0) {
         const int closed = close(fd_);
         fd_ = -1;
-        if (closed != 0) return Failure("write", final_path_, errno);
+        if (closed != 0) return WriteFailure(final_path_, errno);
     }
     if (in_place_) return {};
-    if (rename(writing_path_.c_str(), final_path_.c_str()) != 0) return Failure("write", final_path_, errno);
+    if (rename(writing_path_.c_str(), final_path_.c_str()) != 0) return WriteFailure(final_path_, errno);
     live_ = false;
     RemoveOnInterrupt("");
     return {};
