@@ -184,6 +184,23 @@ TEST_F(ViewerWindow, F12SavesExactlyTheFrameOnScreenUnderAFreshName) {
     }
 }
 
+TEST_F(ViewerWindow, F11AndAltEnterToggleFullScreen) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    FullscreenRequests requests(x_);
+    const std::pair<const char*, bool> presses[] = {
+        {"F11", true}, {"alt+Return", false}, {"alt+Return", true}, {"F11", false}};
+    for (const auto& [key, enters] : presses) {
+        x_.PressKey(window_, key);
+        EXPECT_EQ(requests.Next(window_, kReactionLimit), std::optional<bool>(enters)) << key;
+    }
+}
+
+TEST_F(ViewerWindow, FullscreenOptionAsksForFullScreenAtOnce) {
+    FullscreenRequests requests(x_);
+    ASSERT_NO_FATAL_FAILURE(Launch({"--fullscreen"}));
+    EXPECT_EQ(requests.Next(window_, kReactionLimit), std::optional<bool>(true));
+}
+
 struct ResizeCase {
     int initial_scale;
     int width, height;        // the window's new size

@@ -109,3 +109,33 @@ void XvfbServer::Close(const std::string& window) const {
 RgbShot XvfbServer::Screenshot(const std::string& window) const {
     return ParsePpm(RunCommand({"import", "-window", window, "-depth", "8", "ppm:-"}, Environment(), kToolLimit).output);
 }
+
+FullscreenRequests::FullscreenRequests(const XvfbServer& server) : x_(XOpenDisplay(server.display().c_str())) {
+    if (!x_) throw std::runtime_error("cannot connect to " + server.display());
+    state_atom_ = XInternAtom(x_, "_NET_WM_STATE", False);
+    fullscreen_atom_ = XInternAtom(x_, "_NET_WM_STATE_FULLSCREEN", False);
+    // Requests to a window manager go to the root window with the
+    // substructure masks; selecting one of them is enough to receive them.
+    XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+    XSync(x_, False);
+}
+
+FullscreenRequests::~FullscreenRequests() { XCloseDisplay(x_); }
+
+std::optional<bool> FullscreenRequests::Next(const std::string& window, std::chrono::milliseconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    const Window wanted = std::stoul(window);
+    do {
+        while (XPending(x_)) {
+            XEvent event;
+            XNextEvent(x_, &event);
+            const XClientMessageEvent& message = event.xclient;
+            // data.l[0]: 0 remove, 1 add, 2 toggle; data.l[1] and [2]: the states.
+            if (event.type == ClientMessage && message.window == wanted && message.message_type == state_atom_ &&
+                static_cast<unsigned long>(message.data.l[1]) == fullscreen_atom_)
+                return message.data.l[0] == 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < give_up);
+    return std::nullopt;
+}

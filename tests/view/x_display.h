@@ -1,6 +1,7 @@
 // A private X server for one test, and the X tools that stand in for a
 // user's hands and eyes: finding a window, reading its title, pressing keys
-// in it, resizing and closing it, and taking a screenshot of it.
+// in it, resizing and closing it, taking a screenshot of it, and seeing it
+// ask for full screen.
 //
 // XvfbServer starts Xvfb on a display number that Xvfb itself finds free
 // (-displayfd), waits until it accepts clients, and stops it when the test
@@ -47,4 +48,25 @@ private:
     TemporaryDirectory scratch_;
     std::unique_ptr<ChildProcess> server_;
     std::string display_;
+};
+
+// Watches the root window for the requests that clients send a window
+// manager to enter or leave full screen on a mapped window. Xvfb runs no
+// window manager, so nothing acts on them: the test sees only that they
+// were made.
+class FullscreenRequests {
+public:
+    explicit FullscreenRequests(const XvfbServer& server);
+    ~FullscreenRequests();
+    FullscreenRequests(const FullscreenRequests&) = delete;
+    FullscreenRequests& operator=(const FullscreenRequests&) = delete;
+
+    // The next request about `window` within `limit`: true to enter full
+    // screen, false to leave it; std::nullopt if none came.
+    std::optional<bool> Next(const std::string& window, std::chrono::milliseconds limit);
+
+private:
+    struct _XDisplay* x_ = nullptr;
+    unsigned long state_atom_ = 0;
+    unsigned long fullscreen_atom_ = 0;
 };
