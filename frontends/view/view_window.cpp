@@ -18,10 +18,10 @@ bool WaylandReachable() {
 }
 
 // The video drivers to try, best first: every one this SDL has that shows
-// a window to a person. Without a display SDL would otherwise settle for one
-// of its drivers that show nothing (offscreen, or dummy, which SDL names
-// evdev when it also reads input devices) and play on, invisible. A driver the user names in
-// SDL_VIDEODRIVER is left to SDL.
+// a window to a person. Without a display SDL would otherwise settle for
+// one that shows nothing (offscreen, or dummy, which SDL names evdev when
+// it also reads input devices) and play on, invisible. A driver the user
+// names in SDL_VIDEODRIVER is left to SDL.
 void ChooseVideoDrivers() {
     if (std::getenv("SDL_VIDEODRIVER")) return;
     std::string drivers;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +21,8 @@ int StatusOf(int wait_status) {
 
 // In the child, between fork and exec: nothing here may return.
 [[noreturn]] void BecomeProgram(const ChildLaunch& launch) {
+    // Ends with the test even if the test dies without cleaning up.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     for (const auto& [name, value] : launch.environment) {
         if (value)
             setenv(name.c_str(), value->c_str(), 1);
