@@ -17,9 +17,15 @@ else
 fi
 
 build=build/run
+log="$build/build.log"
+mkdir -p "$build"
 echo "playfield: building $program in $build" >&2
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "$program" >/dev/null
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF &&
+       cmake --build "$build" -j "$(nproc)" --target "$program"; } >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "playfield: the build failed; the whole log is $log" >&2
+    exit 1
+fi
 
 if [ "$program" = playfield-view ]; then
     exec "$build/frontends/view/playfield-view"
