@@ -1,36 +1,19 @@
-// Throughput of each scanline primitive in each variant on lines resident in
-// cache, with even and odd source starts, beside memcpy of the 640
-// destination bytes as the floor. Compare the figures of one run only.
+// Throughput of each scanline primitive in each variant that runs here, on
+// lines resident in cache, with even and odd source starts, beside memcpy of
+// the 640 destination bytes as the floor. Compare the figures of one run
+// only.
+#include "bench_lines.h"
 #include "line/line_variants.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 
 namespace {
 
-constexpr int kLineBytes = 640;
-
-struct Lines {
-    alignas(64) std::uint16_t a[330];
-    alignas(64) std::uint16_t b[330];
-    alignas(64) std::uint16_t dst[330];
-    Lines() {
-        std::mt19937 rng(5);
-        for (auto& p : a) p = static_cast<std::uint16_t>(rng());
-        for (auto& p : b) p = static_cast<std::uint16_t>(rng());
-    }
-};
-
-Lines& SharedLines() {
-    static Lines lines;
-    return lines;
-}
-
 void MemcpyFloor(benchmark::State& state) {
-    Lines& l = SharedLines();
+    BenchLines& l = SharedBenchLines();
     for (auto _ : state) {
         std::memcpy(l.dst, l.a, kLineBytes);
         benchmark::DoNotOptimize(l.dst);
@@ -40,7 +23,7 @@ void MemcpyFloor(benchmark::State& state) {
 }
 
 void Blend(benchmark::State& state, LineBlend blend, int source_offset) {
-    Lines& l = SharedLines();
+    BenchLines& l = SharedBenchLines();
     for (auto _ : state) {
         blend(l.dst, l.a + source_offset, l.b + source_offset);
         benchmark::DoNotOptimize(l.dst);
@@ -50,7 +33,7 @@ void Blend(benchmark::State& state, LineBlend blend, int source_offset) {
 }
 
 void Shift(benchmark::State& state, LineShift shift) {
-    Lines& l = SharedLines();
+    BenchLines& l = SharedBenchLines();
     for (auto _ : state) {
         shift(l.dst, l.a);
         benchmark::DoNotOptimize(l.dst);

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the GCC and Clang builds with
 # warnings as errors, and the AddressSanitizer/UndefinedBehaviorSanitizer
-# build. Exits non-zero on the first failure.
+# build, then the ARM cross builds of the engine (the device's ARMv4T, ARMv7
+# with NEON, AArch64) with their tests under qemu; the cross builds use the
+# GCC build's asset compiler. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/require-packages.sh
 
 require_packages "${PLAYFIELD_BUILD_PACKAGES[@]}" ffmpeg xvfb imagemagick xdotool
+require_packages "${PLAYFIELD_CROSS_PACKAGES[@]}"
 
 jobs=$(nproc)
-for preset in gcc clang sanitize; do
+for preset in gcc clang sanitize armv4t armv7-neon aarch64; do
     echo "== $preset: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"

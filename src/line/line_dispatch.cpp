@@ -35,6 +35,8 @@ void SelectLinePrimitives() {
     }
 }
 
+void UseLinePrimitives(const LinePrimitives& set) { selected = &set; }
+
 const LinePrimitives& SelectedLinePrimitives() { return *selected; }
 
 extern "C" {

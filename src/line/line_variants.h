@@ -38,5 +38,9 @@ extern const int line_variant_count;
 // Called once by each program before its first frame.
 void SelectLinePrimitives();
 
+// Makes the public symbols use `set`, which must run here: for programs
+// that measure or compare whole sets.
+void UseLinePrimitives(const LinePrimitives& set);
+
 // The set the public symbols use now.
 const LinePrimitives& SelectedLinePrimitives();

@@ -1,0 +1,25 @@
+// The lines every per-line benchmark works on: two random source lines and
+// a destination, resident in cache, with room for a source that starts one
+// pixel late. Every per-line figure counts the 640 destination bytes.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+inline constexpr int kLineBytes = 640;
+
+struct BenchLines {
+    alignas(64) std::uint16_t a[330];
+    alignas(64) std::uint16_t b[330];
+    alignas(64) std::uint16_t dst[330];
+    BenchLines() {
+        std::mt19937 rng(5);
+        for (auto& p : a) p = static_cast<std::uint16_t>(rng());
+        for (auto& p : b) p = static_cast<std::uint16_t>(rng());
+    }
+};
+
+inline BenchLines& SharedBenchLines() {
+    static BenchLines lines;
+    return lines;
+}

@@ -1,0 +1,70 @@
+// Whole frames of each effect, in frames per second (items_per_second), with
+// each primitive set that runs here, beside the copy floor of the
+// eight-playfield effects: every row copies eight 640-byte source lines
+// from eight windows of a 640x480 image (half of them at odd columns) into
+// the framebuffer row, the least any eight-layer frame must move.
+#include "assets/images.h"
+#include "effects/effects.h"
+#include "line/line_variants.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kEightLayers = 8;
+
+alignas(64) std::uint8_t framebuffer[kFramebufferBytes];
+
+void SetFramesPerSecond(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void Frame(benchmark::State& state, int (*screen)(void*), const LinePrimitives* set) {
+    UseLinePrimitives(*set);
+    for (auto _ : state) {
+        screen(framebuffer);
+        benchmark::ClobberMemory();
+    }
+    SetFramesPerSecond(state);
+}
+
+void EightLayerCopyFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int y = 0; y < kScreenHeight; ++y) {
+            std::uint8_t* row = framebuffer + y * kScreenStrideBytes;
+            for (int k = 0; k < kEightLayers; ++k) {
+                const std::uint16_t* line = sinus + (y + 30 * k) * 640 + 40 * k + (k & 1);
+                std::memcpy(row, line, kScreenStrideBytes);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    SetFramesPerSecond(state);
+}
+
+int RegisterAll() {
+    benchmark::RegisterBenchmark("frame/copy_floor_8_layers", EightLayerCopyFloor);
+    const struct {
+        const char* name;
+        int (*render)(void*);
+    } screens[] = {{"screen1", screen1}, {"screen2", screen2}, {"screen3", screen3}, {"screen4", screen4},
+                   {"screen5", screen5}};
+    for (const auto& s : screens) {
+        for (int v = 0; v < line_variant_count; ++v) {
+            const LinePrimitives* set = line_variants[v];
+            if (!set->runs_here()) continue;
+            benchmark::RegisterBenchmark(("frame/" + std::string(s.name) + "/" + set->name).c_str(), Frame, s.render,
+                                         set);
+        }
+    }
+    return 0;
+}
+
+const int registered = RegisterAll();
+
+}  // namespace
