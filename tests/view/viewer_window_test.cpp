@@ -49,11 +49,14 @@ struct Title {
 
 class ViewerWindow : public ::testing::Test {
 protected:
-    void Launch(const std::vector<std::string>& options = {}) {
+    // Starts the viewer and finds its window. `render_driver` names the SDL
+    // renderer to use; empty leaves the choice to SDL.
+    void Launch(const std::vector<std::string>& options = {}, const std::string& render_driver = "") {
         ChildLaunch launch;
         launch.argv = {PLAYFIELD_VIEW_PATH};
         launch.argv.insert(launch.argv.end(), options.begin(), options.end());
         launch.environment = x_.Environment();
+        if (!render_driver.empty()) launch.environment["SDL_RENDER_DRIVER"] = render_driver;
         // The X, D-Bus and OpenGL libraries that SDL loads keep allocations
         // to the end of the process, some in libraries already unloaded by
         // then; under AddressSanitizer the viewer's leak check is turned off
@@ -117,8 +120,12 @@ protected:
     std::string window_;
 };
 
-TEST_F(ViewerWindow, ShowsAFrameOfTheFirstSecondScaledThreeTimesWithSharpPixels) {
-    ASSERT_NO_FATAL_FAILURE(Launch());
+// SDL's own choice of renderer (OpenGL where the machine has it) and its
+// software renderer, the fallback without one.
+class ViewerRenderer : public ViewerWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ViewerRenderer, ShowsAFrameOfTheFirstSecondScaledThreeTimesWithSharpPixels) {
+    ASSERT_NO_FATAL_FAILURE(Launch({}, GetParam()));
     EXPECT_EQ(x_.WindowSize(window_), std::make_pair(3 * kScreenWidth, 3 * kScreenHeight));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const RgbShot shot = x_.Screenshot(window_);
@@ -129,6 +136,11 @@ TEST_F(ViewerWindow, ShowsAFrameOfTheFirstSecondScaledThreeTimesWithSharpPixels)
     EXPECT_EQ(title.effect(), "screen1");
     EXPECT_EQ(title.notice(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ViewerRenderer, ::testing::Values("", "software"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return *info.param ? std::string(info.param) : std::string("SdlsChoice");
+                         });
 
 // How a user ends the viewer: a key name for xdotool, or "" for closing
 // the window.
