@@ -22,7 +22,11 @@ std::string ImageSource(const ImageRules& rules, const Image565& image) {
     std::string text = kHeader;
     text += "extern \"C\" {\nalignas(4) const std::uint16_t ";
     text += rules.name;
-    text += "[" + std::to_string(rules.width) + " * " + std::to_string(rules.height) + "] = {\n";
+    text += '[';
+    text += std::to_string(rules.width);
+    text += " * ";
+    text += std::to_string(rules.height);
+    text += "] = {\n";
     text.reserve(text.size() + image.pixels.size() * 7 + 16);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const unsigned p = image.pixels[i];
