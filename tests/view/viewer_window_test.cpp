@@ -178,6 +178,7 @@ TEST_F(ViewerWindow, F12SavesExactlyTheFrameOnScreenUnderAFreshName) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     const int paused_at = Pause();
     ASSERT_GE(paused_at, 0);
+    AwaitPicture(DemoFrame(paused_at), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
     char stem[64];
     std::snprintf(stem, sizeof stem, "playfield-frame-%06d", paused_at);
     const std::vector<std::string> names = {std::string(stem) + ".png", std::string(stem) + "-2.png"};
