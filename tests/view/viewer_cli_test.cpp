@@ -1,6 +1,6 @@
 // How playfield-view ends before it opens a window: bad arguments, a
 // request for help, and no display to open a window on.
-#include "view/child_process.h"
+#include "view/viewer_launch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +16,35 @@ struct Outcome {
 
 // Runs the viewer with no display reachable, so that arguments it wrongly
 // accepted would end in the no-display status instead of the usage status.
-Outcome RunWithoutDisplay(const std::vector<std::string>& arguments) {
+// `display` is the DISPLAY it gets: none at all by default.
+Outcome RunWithoutDisplay(const std::vector<std::string>& arguments,
+                          const std::optional<std::string>& display = std::nullopt) {
     TemporaryDirectory work;
-    ChildLaunch launch;
-    launch.argv = {PLAYFIELD_VIEW_PATH};
-    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
-    launch.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
-    launch.directory = work.path();
-    launch.stdout_path = work.File("stdout");
-    launch.stderr_path = work.File("stderr");
+    ChildLaunch launch = ViewerLaunch(arguments, work);
+    launch.environment["DISPLAY"] = display;
+    launch.environment["WAYLAND_DISPLAY"] = std::nullopt;
     ChildProcess viewer(launch);
     const int status = viewer.WaitForExit(std::chrono::seconds(20)).value_or(-1);
     return {status, ReadWholeFile(launch.stdout_path), ReadWholeFile(launch.stderr_path)};
 }
 
-TEST(ViewerWithoutDisplay, SaysSoInOneLineNamingTheRendererAndExitsWithOne) {
-    const Outcome outcome = RunWithoutDisplay({});
+// No DISPLAY at all, and a DISPLAY that no X server serves.
+class ViewerWithoutDisplay : public ::testing::TestWithParam<std::optional<std::string>> {};
+
+TEST_P(ViewerWithoutDisplay, SaysSoInOneLineNamingTheRendererAndExitsWithOne) {
+    const Outcome outcome = RunWithoutDisplay({}, GetParam());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     EXPECT_NE(outcome.err.find("no display"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("playfield-render"), std::string::npos) << outcome.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, ViewerWithoutDisplay,
+                         ::testing::Values(std::nullopt, std::optional<std::string>(":32109")),
+                         [](const ::testing::TestParamInfo<std::optional<std::string>>& info) {
+                             return info.param ? std::string("DisplayNobodyServes") : std::string("NoDisplaySet");
+                         });
 
 TEST(ViewerHelp, PrintsUsageAndExitsWithZero) {
     const Outcome outcome = RunWithoutDisplay({"--help"});

@@ -2,6 +2,7 @@
 // shows, the keys it answers, how it follows a resized window and how it
 // ends.
 #include "view/demo_frames.h"
+#include "view/viewer_launch.h"
 #include "view/x_display.h"
 
 #include "png565/png565.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -52,20 +52,9 @@ protected:
     // Starts the viewer and finds its window. `render_driver` names the SDL
     // renderer to use; empty leaves the choice to SDL.
     void Launch(const std::vector<std::string>& options = {}, const std::string& render_driver = "") {
-        ChildLaunch launch;
-        launch.argv = {PLAYFIELD_VIEW_PATH};
-        launch.argv.insert(launch.argv.end(), options.begin(), options.end());
-        launch.environment = x_.Environment();
+        ChildLaunch launch = ViewerLaunch(options, work_);
+        launch.environment.merge(x_.Environment());
         if (!render_driver.empty()) launch.environment["SDL_RENDER_DRIVER"] = render_driver;
-        // The X, D-Bus and OpenGL libraries that SDL loads keep allocations
-        // to the end of the process, some in libraries already unloaded by
-        // then; under AddressSanitizer the viewer's leak check is turned off
-        // so that their leftovers do not become its exit status.
-        const char* asan_options = std::getenv("ASAN_OPTIONS");
-        launch.environment["ASAN_OPTIONS"] = std::string(asan_options ? asan_options : "") + ":detect_leaks=0";
-        launch.directory = work_.path();
-        launch.stdout_path = work_.File("stdout");
-        launch.stderr_path = work_.File("stderr");
         viewer_ = std::make_unique<ChildProcess>(launch);
         // The title gains " - " once the first frame is shown; SDL may have
         // replaced the window by then.
