@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Turns playfield-bench's JSON output into the ratio tables of
+docs/performance.md (Markdown on stdout) and two gnuplot data files:
+  DIR/lines.dat   time per line / memcpy of 640 bytes, one row per primitive,
+                  one column per variant, and a column of its own for the
+                  SDL2 and pixman blends
+  DIR/frames.dat  frame time / eight-layer copy floor, one row per effect
+Uses the median of repeated runs where the JSON has them.
+
+usage: ratios.py BENCH.json DIR
+"""
+import json
+import sys
+
+PRIMITIVES = ["Add", "Sub", "MaskFgBg", "MAdd_MixFgBg", "MSub_MixFgBg", "ShiftLeft", "ShiftLeft2x", "ShiftLeft4x"]
+SCREENS = ["screen1", "screen2", "screen3", "screen4", "screen5"]
+EIGHT_LAYERS = {"screen2", "screen3"}
+
+
+def load_times(path):
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
+    times = {}
+    for run in runs:
+        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+            continue
+        times[run["run_name"]] = run["real_time"] if run["time_unit"] == "ns" else None
+    if None in times.values():
+        sys.exit("ratios.py: expected every time in ns")
+    return times
+
+
+def variants_in(times):
+    seen = []
+    for name in times:
+        head = name.split("/")[0]
+        if f"{head}/Add/even" in times and head not in seen:
+            seen.append(head)
+    return seen
+
+
+def line_time(times, variant, primitive, start):
+    if primitive.startswith("Shift"):
+        return times.get(f"{variant}/{primitive}")
+    return times.get(f"{variant}/{primitive}/{start}")
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    times = load_times(sys.argv[1])
+    out_dir = sys.argv[2]
+    variants = variants_in(times)
+    floor = times["memcpy/640"]
+    sdl = times["sdl2/BlitSurface_alpha128"]
+    pixman = times["pixman/OVER_r5g6b5_mask50"]
+    best = variants[-1]
+
+    print(f"memcpy of 640 bytes: {floor:.1f} ns per line (the 1.00 of the first table)\n")
+    print("Time per line / memcpy of 640 bytes (lower is faster; even / odd source start):\n")
+    print("| primitive | " + " | ".join(variants) + " |")
+    print("|---|" + "---|" * len(variants))
+    for p in PRIMITIVES:
+        cells = []
+        for v in variants:
+            even = line_time(times, v, p, "even")
+            odd = line_time(times, v, p, "odd")
+            cells.append(f"{even / floor:.2f}" if odd is None else f"{even / floor:.2f} / {odd / floor:.2f}")
+        print(f"| {p} | " + " | ".join(cells) + " |")
+
+    print(f"\nThe usual libraries on the same line, and how many times slower than {best}:\n")
+    print("| blend | ns per line | / memcpy | / " + best + " Add | / " + best + " Add (odd) |")
+    print("|---|---|---|---|---|")
+    add_even = line_time(times, best, "Add", "even")
+    add_odd = line_time(times, best, "Add", "odd")
+    for label, t in (("SDL2 SDL_BlitSurface, alpha mod 128", sdl), ("pixman OVER r5g6b5, 50 % solid mask", pixman)):
+        print(f"| {label} | {t:.0f} | {t / floor:.1f} | {t / add_even:.1f} | {t / add_odd:.1f} |")
+
+    copy_floor = times["frame/copy_floor_8_layers"]
+    print(f"\nWhole frames: frames per second, and frame time / the eight-layer copy floor "
+          f"({1e9 / copy_floor:.0f} frames/s: 8 x 640-byte memcpy per row, 240 rows):\n")
+    print("| effect | layers | " + " | ".join(variants) + " |")
+    print("|---|---|" + "---|" * len(variants))
+    for s in SCREENS:
+        cells = []
+        for v in variants:
+            t = times.get(f"frame/{s}/{v}")
+            cells.append("-" if t is None else f"{1e9 / t:.0f} fps ({t / copy_floor:.2f})")
+        print(f"| {s} | {8 if s in EIGHT_LAYERS else 4} | " + " | ".join(cells) + " |")
+
+    with open(f"{out_dir}/lines.dat", "w") as f:
+        f.write("primitive " + " ".join(variants) + " library\n")
+        for p in PRIMITIVES:
+            f.write(p.replace("_MixFgBg", "") + " " +
+                    " ".join(f"{line_time(times, v, p, 'even') / floor:.4f}" for v in variants) + " NaN\n")
+        blanks = " ".join("NaN" for _ in variants)
+        f.write(f"SDL2 {blanks} {sdl / floor:.4f}\n")
+        f.write(f"pixman {blanks} {pixman / floor:.4f}\n")
+    with open(f"{out_dir}/frames.dat", "w") as f:
+        f.write("effect " + " ".join(variants) + "\n")
+        for s in SCREENS:
+            row = [times.get(f"frame/{s}/{v}") for v in variants]
+            f.write(s + " " + " ".join("NaN" if t is None else f"{t / copy_floor:.4f}" for t in row) + "\n")
+
+
+main()
