@@ -89,7 +89,7 @@ def main():
         print(f"| {s} | {8 if s in EIGHT_LAYERS else 4} | " + " | ".join(cells) + " |")
 
     with open(f"{out_dir}/lines.dat", "w") as f:
-        f.write("primitive " + " ".join(variants) + " library\n")
+        f.write("primitive " + " ".join(variants) + " SDL2/pixman\n")
         for p in PRIMITIVES:
             f.write(p.replace("_MixFgBg", "") + " " +
                     " ".join(f"{line_time(times, v, p, 'even') / floor:.4f}" for v in variants) + " NaN\n")
