@@ -2,7 +2,7 @@
 // ends when "/dev/fb0" is missing, unusable or in another mode. The device
 // cases run the program in a mount namespace of its own whose /dev holds
 // only the framebuffer stand-in of the case.
-#include "child_process.h"
+#include "support/child_process.h"
 #include "programs.h"
 
 #include "driver/framebuffer_mode.h"
@@ -133,7 +133,7 @@ ChildOptions InNamespace(const DeviceCase& device) {
     return options;
 }
 
-bool NoNamespace(const ChildProcess& child) { return child.exited() && child.exit_code() == kSetupUnavailable; }
+bool NoNamespace(const ChildProcess& child) { return child.exit_code() == kSetupUnavailable; }
 constexpr const char* kNoNamespace = "cannot make a mount namespace with its own /dev here (needs root)";
 
 struct UnusableDevice {
@@ -150,7 +150,7 @@ TEST_P(DeviceProgramStartUp, NamesTheDeviceAndTheReasonAndExitsOne) {
     ScratchDirectory scratch;
     WriteFile(scratch / "null", "");
     ChildProcess child({kDeviceProgram}, InNamespace({GetParam().stand, scratch.path()}));
-    ASSERT_TRUE(child.Wait(60)) << "the program kept running";
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(60))) << "the program kept running";
     if (NoNamespace(child)) GTEST_SKIP() << kNoNamespace;
 
     EXPECT_EQ(child.exit_code(), 1);

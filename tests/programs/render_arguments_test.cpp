@@ -1,6 +1,6 @@
 // playfield-render refuses bad arguments with the usage and status 2, and
 // writes nothing.
-#include "child_process.h"
+#include "support/child_process.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,7 @@ class RenderArguments : public testing::TestWithParam<BadArguments> {};
 
 TEST_P(RenderArguments, PrintUsageAndExitTwoWritingNothing) {
     ScratchDirectory scratch;
-    std::vector<std::string> argv = {kRenderProgram};
-    for (const std::string& a : GetParam().arguments) argv.push_back(a == "@" ? scratch / "out" : a);
-
-    const Finished run = RunToEnd(argv);
+    const Finished run = RunToEnd(WithPath(GetParam().arguments, scratch / "out"));
 
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.err.find("usage: playfield-render"), std::string::npos) << run.err;

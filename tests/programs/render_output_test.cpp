@@ -1,7 +1,7 @@
 // playfield-render's outputs: the frames it writes and how they are named,
 // the exported assets, and its refusal to leave a half-written file under
 // a final name when an output cannot be written.
-#include "child_process.h"
+#include "support/child_process.h"
 #include "programs.h"
 
 #include "assets/images.h"
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -32,16 +33,6 @@ std::string FrameName(long long number) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06lld.png", number);
     return name;
-}
-
-// Replaces "@" in each argument with `path`.
-std::vector<std::string> WithPath(const std::vector<std::string>& arguments, const std::string& path) {
-    std::vector<std::string> argv = {kRenderProgram};
-    for (const std::string& a : arguments) {
-        const std::size_t at = a.find('@');
-        argv.push_back(at == std::string::npos ? a : a.substr(0, at) + path + a.substr(at + 1));
-    }
-    return argv;
 }
 
 // An opaque picture read back from a PNG the renderer wrote.
@@ -196,12 +187,12 @@ TEST_P(RenderVanishingDirectory, FailsInOneLine) {
     ChildProcess child(WithPath(arguments, doomed));
     while (child.Running() && ListDirectory(doomed).empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     ASSERT_TRUE(child.Running()) << "the renderer ended before its output appeared: " << child.standard_error();
-    RemoveTree(doomed);
-    ASSERT_TRUE(child.Wait(300));
+    std::filesystem::remove_all(doomed);
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(300)));
 
     EXPECT_EQ(child.exit_code(), 1);
     EXPECT_EQ(Lines(child.standard_error()).size(), 1u) << child.standard_error();
-    EXPECT_FALSE(Exists(doomed));
+    EXPECT_FALSE(std::filesystem::exists(doomed));
 }
 
 class RenderInterrupted : public testing::TestWithParam<VanishingOutput> {};
@@ -218,7 +209,7 @@ TEST_P(RenderInterrupted, LeavesNothingBehind) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     ASSERT_TRUE(child.Running()) << "the renderer ended before its output appeared: " << child.standard_error();
     child.Send(SIGINT);
-    ASSERT_TRUE(child.Wait(60));
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(60)));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     EXPECT_EQ(child.signal(), SIGINT);

@@ -1,7 +1,7 @@
 // playfield-render's video capture through ffmpeg: the videos decode to
 // the frames sent, a missing ffmpeg is reported, and a failed encode
 // leaves whatever was under the final name untouched.
-#include "child_process.h"
+#include "support/child_process.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // F12 snapshot files: the name never replaces an existing file, and the
 // PNG holds the framebuffer exactly.
 #include "frame_snapshot.h"
-#include "view/child_process.h"
+#include "support/scratch_directory.h"
 
 #include "png565/png565.h"
 
@@ -22,7 +22,7 @@ protected:
 
     static void Touch(const std::string& name) { std::ofstream(name) << "taken"; }
 
-    TemporaryDirectory directory_;
+    ScratchDirectory directory_;
     std::filesystem::path previous_;
 };
 

@@ -8,32 +8,24 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 // Runs the viewer with no display reachable, so that arguments it wrongly
 // accepted would end in the no-display status instead of the usage status.
 // `display` is the DISPLAY it gets: none at all by default.
-Outcome RunWithoutDisplay(const std::vector<std::string>& arguments,
-                          const std::optional<std::string>& display = std::nullopt) {
-    TemporaryDirectory work;
-    ChildLaunch launch = ViewerLaunch(arguments, work);
-    launch.environment["DISPLAY"] = display;
-    launch.environment["WAYLAND_DISPLAY"] = std::nullopt;
-    ChildProcess viewer(launch);
-    const int status = viewer.WaitForExit(std::chrono::seconds(20)).value_or(-1);
-    return {status, ReadWholeFile(launch.stdout_path), ReadWholeFile(launch.stderr_path)};
+Finished RunWithoutDisplay(const std::vector<std::string>& arguments,
+                           const std::optional<std::string>& display = std::nullopt) {
+    ScratchDirectory work;
+    ChildOptions options = ViewerOptions(work);
+    options.environment["DISPLAY"] = display;
+    options.environment["WAYLAND_DISPLAY"] = std::nullopt;
+    return RunToEnd(ViewerCommand(arguments), options, std::chrono::seconds(20));
 }
 
 // No DISPLAY at all, and a DISPLAY that no X server serves.
 class ViewerWithoutDisplay : public ::testing::TestWithParam<std::optional<std::string>> {};
 
 TEST_P(ViewerWithoutDisplay, SaysSoInOneLineNamingTheRendererAndExitsWithOne) {
-    const Outcome outcome = RunWithoutDisplay({}, GetParam());
-    EXPECT_EQ(outcome.status, 1);
+    const Finished outcome = RunWithoutDisplay({}, GetParam());
+    EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     EXPECT_NE(outcome.err.find("no display"), std::string::npos) << outcome.err;
@@ -47,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Displays, ViewerWithoutDisplay,
                          });
 
 TEST(ViewerHelp, PrintsUsageAndExitsWithZero) {
-    const Outcome outcome = RunWithoutDisplay({"--help"});
-    EXPECT_EQ(outcome.status, 0);
+    const Finished outcome = RunWithoutDisplay({"--help"});
+    EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(outcome.out.rfind("usage: playfield-view", 0), 0u) << outcome.out;
     EXPECT_EQ(outcome.err, "");
 }
@@ -56,8 +48,8 @@ TEST(ViewerHelp, PrintsUsageAndExitsWithZero) {
 class ViewerBadArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(ViewerBadArguments, PrintUsageOnStandardErrorAndExitWithTwo) {
-    const Outcome outcome = RunWithoutDisplay(GetParam());
-    EXPECT_EQ(outcome.status, 2);
+    const Finished outcome = RunWithoutDisplay(GetParam());
+    EXPECT_EQ(outcome.exit_code, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err.rfind("playfield-view: ", 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find("\nusage: playfield-view"), std::string::npos) << outcome.err;

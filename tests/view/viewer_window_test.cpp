@@ -52,18 +52,18 @@ protected:
     // Starts the viewer and finds its window. `render_driver` names the SDL
     // renderer to use; empty leaves the choice to SDL.
     void Launch(const std::vector<std::string>& options = {}, const std::string& render_driver = "") {
-        ChildLaunch launch = ViewerLaunch(options, work_);
+        ChildOptions launch = ViewerOptions(work_);
         launch.environment.merge(x_.Environment());
         if (!render_driver.empty()) launch.environment["SDL_RENDER_DRIVER"] = render_driver;
-        viewer_ = std::make_unique<ChildProcess>(launch);
+        viewer_ = std::make_unique<ChildProcess>(ViewerCommand(options), launch);
         // The title gains " - " once the first frame is shown; SDL may have
         // replaced the window by then.
         window_ = x_.FindWindow("^playfield-view - ", kWindowLimit);
         ASSERT_FALSE(window_.empty()) << "no viewer window appeared; stderr: " << ViewerErrors();
     }
 
-    std::string ViewerOutput() const { return ReadWholeFile(work_.File("stdout")); }
-    std::string ViewerErrors() const { return ReadWholeFile(work_.File("stderr")); }
+    std::string ViewerOutput() const { return viewer_->standard_output(); }
+    std::string ViewerErrors() const { return viewer_->standard_error(); }
 
     // Waits until the title passes `wanted` and returns it.
     template <typename Predicate>
@@ -104,7 +104,7 @@ protected:
     }
 
     XvfbServer x_;
-    TemporaryDirectory work_;
+    ScratchDirectory work_;
     std::unique_ptr<ChildProcess> viewer_;
     std::string window_;
 };
@@ -141,7 +141,8 @@ TEST_P(ViewerQuit, EndsTheViewerWithStatusZero) {
         x_.PressKey(window_, GetParam());
     else
         x_.Close(window_);
-    EXPECT_EQ(viewer_->WaitForExit(kReactionLimit), std::optional<int>(0)) << ViewerErrors();
+    ASSERT_TRUE(viewer_->Wait(kReactionLimit)) << "the viewer kept running";
+    EXPECT_EQ(viewer_->exit_code(), 0) << ViewerErrors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ViewerQuit, ::testing::Values("Escape", "q", ""),
@@ -178,7 +179,7 @@ TEST_F(ViewerWindow, F12SavesExactlyTheFrameOnScreenUnderAFreshName) {
         EXPECT_NE(ViewerOutput().find("saved " + name + "\n"), std::string::npos) << ViewerOutput();
         Image565 saved;
         std::vector<std::uint8_t> alpha;
-        ASSERT_EQ(ReadPng565(work_.File(name), saved, alpha), "");
+        ASSERT_EQ(ReadPng565(work_ / name, saved, alpha), "");
         EXPECT_EQ(saved.width, kScreenWidth);
         EXPECT_EQ(saved.height, kScreenHeight);
         EXPECT_FALSE(saved.foreground) << "an opaque frame has no alpha channel";

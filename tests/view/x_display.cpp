@@ -38,44 +38,48 @@ RgbShot ParsePpm(const std::string& ppm) {
 
 }  // namespace
 
-XvfbServer::XvfbServer() {
-    ChildLaunch launch;
-    launch.argv = {"Xvfb", "-displayfd", "1", "-screen", "0", "2048x1536x24", "-nolisten", "tcp", "-noreset"};
-    launch.stdout_path = scratch_.File("display-number");
-    launch.stderr_path = scratch_.File("xvfb.log");
-    server_ = std::make_unique<ChildProcess>(launch);
+XvfbServer::XvfbServer()
+    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", "2048x1536x24", "-nolisten", "tcp", "-noreset"}) {
     // Xvfb writes the display number once it accepts connections.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
-        const std::string written = ReadWholeFile(launch.stdout_path);
+        const std::string written = server_.standard_output();
         if (written.find('\n') != std::string::npos) {
-            display_ = ":" + FirstLine(written);
+            display_ += ':';
+            display_ += FirstLine(written);
             return;
         }
-        if (server_->WaitForExit(std::chrono::milliseconds(0)) || std::chrono::steady_clock::now() >= give_up)
-            throw std::runtime_error("Xvfb did not start: " + ReadWholeFile(launch.stderr_path));
+        if (!server_.Running() || std::chrono::steady_clock::now() >= give_up) {
+            std::string failure = "Xvfb did not start: ";
+            failure += server_.standard_error();
+            throw std::runtime_error(failure);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+Finished XvfbServer::RunTool(const std::vector<std::string>& argv) const {
+    ChildOptions options;
+    options.environment = Environment();
+    return RunToEnd(argv, options, kToolLimit);
 }
 
 std::string XvfbServer::FindWindow(const std::string& title_pattern, std::chrono::milliseconds limit) const {
     const auto give_up = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const CommandResult found =
-            RunCommand({"xdotool", "search", "--onlyvisible", "--name", title_pattern}, Environment(), kToolLimit);
-        if (found.status == 0 && !found.output.empty()) return FirstLine(found.output);
+        const Finished found = RunTool({"xdotool", "search", "--onlyvisible", "--name", title_pattern});
+        if (found.exit_code == 0 && !found.out.empty()) return FirstLine(found.out);
         if (std::chrono::steady_clock::now() >= give_up) return "";
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
 std::string XvfbServer::WindowTitle(const std::string& window) const {
-    return FirstLine(RunCommand({"xdotool", "getwindowname", window}, Environment(), kToolLimit).output);
+    return FirstLine(RunTool({"xdotool", "getwindowname", window}).out);
 }
 
 std::pair<int, int> XvfbServer::WindowSize(const std::string& window) const {
-    const std::string shell =
-        RunCommand({"xdotool", "getwindowgeometry", "--shell", window}, Environment(), kToolLimit).output;
+    const std::string shell = RunTool({"xdotool", "getwindowgeometry", "--shell", window}).out;
     auto field = [&](const std::string& name) {
         const std::size_t at = shell.find(name + "=");
         return at == std::string::npos ? -1 : std::stoi(shell.substr(at + name.size() + 1));
@@ -84,12 +88,11 @@ std::pair<int, int> XvfbServer::WindowSize(const std::string& window) const {
 }
 
 void XvfbServer::PressKey(const std::string& window, const std::string& key) const {
-    RunCommand({"xdotool", "windowfocus", "--sync", window, "key", key}, Environment(), kToolLimit);
+    RunTool({"xdotool", "windowfocus", "--sync", window, "key", key});
 }
 
 void XvfbServer::Resize(const std::string& window, int width, int height) const {
-    RunCommand({"xdotool", "windowsize", "--sync", window, std::to_string(width), std::to_string(height)},
-               Environment(), kToolLimit);
+    RunTool({"xdotool", "windowsize", "--sync", window, std::to_string(width), std::to_string(height)});
 }
 
 void XvfbServer::Close(const std::string& window) const {
@@ -107,7 +110,7 @@ void XvfbServer::Close(const std::string& window) const {
 }
 
 RgbShot XvfbServer::Screenshot(const std::string& window) const {
-    return ParsePpm(RunCommand({"import", "-window", window, "-depth", "8", "ppm:-"}, Environment(), kToolLimit).output);
+    return ParsePpm(RunTool({"import", "-window", window, "-depth", "8", "ppm:-"}).out);
 }
 
 FullscreenRequests::FullscreenRequests(const XvfbServer& server) : x_(XOpenDisplay(server.display().c_str())) {

@@ -8,10 +8,9 @@
 // ends.
 #pragma once
 
-#include "view/child_process.h"
+#include "support/child_process.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,7 @@ public:
     XvfbServer();
     const std::string& display() const { return display_; }
     // The environment that points a program at this display.
-    std::map<std::string, std::optional<std::string>> Environment() const { return {{"DISPLAY", display_}}; }
+    EnvironmentChanges Environment() const { return {{"DISPLAY", display_}}; }
 
     // The first window whose title matches `title_pattern` (a regular
     // expression), waiting for it up to `limit`; empty if none appears.
@@ -45,8 +44,10 @@ public:
     RgbShot Screenshot(const std::string& window) const;
 
 private:
-    TemporaryDirectory scratch_;
-    std::unique_ptr<ChildProcess> server_;
+    // Runs an X tool against this display to its end.
+    Finished RunTool(const std::vector<std::string>& argv) const;
+
+    ChildProcess server_;
     std::string display_;
 };
 
