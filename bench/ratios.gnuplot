@@ -8,12 +8,13 @@ set style histogram clustered gap 1
 set style fill solid 0.85 border -1
 set key top left autotitle columnheader
 set grid ytics
+set rmargin 10
 set xtics nomirror
 set logscale y
 set yrange [0.1:*]
 set title "Time per 320-pixel line / memcpy of 640 bytes (even source start; log scale, lower is faster)"
 set arrow 1 from graph 0, first 1.2 to graph 1, first 1.2 nohead dashtype 2 lc rgb "#c00000"
-set label 1 "goal 1.2" at graph 0.785, first 1.75 tc rgb "#c00000"
+set label 1 "goal 1.2" at graph 1.01, first 1.2 tc rgb "#c00000"
 plot for [c=2:*] dir."/lines.dat" using c:xtic(1)
 unset arrow 1
 unset label 1
@@ -21,6 +22,6 @@ unset logscale y
 set yrange [0:*]
 set title "Frame time / eight-layer copy floor (lower is faster; screen2 and screen3 have eight layers)"
 set arrow 2 from graph 0, first 1 to graph 1, first 1 nohead dashtype 2 lc rgb "#c00000"
-set label 2 "goal 1.0" at graph 0.92, first 1.06 tc rgb "#c00000"
+set label 2 "goal 1.0" at graph 1.01, first 1 tc rgb "#c00000"
 plot for [c=2:*] dir."/frames.dat" using c:xtic(1)
 unset multiplot
