@@ -268,7 +268,7 @@
         .type   \name, %function
         .align  2
 \name:
-        stmfd   sp!, {r4-r9, lr}
+        stmfd   sp!, {r4-r9}
         add     r1, r1, #4 * \skip
         add     r12, r0, #19 * 32
 1:      ldmia   r1!, {r2-r9}
@@ -283,7 +283,7 @@
         .endif
         mov     r9, #0
         stmia   r0, {r2-r9}
-        ldmfd   sp!, {r4-r9, lr}
+        ldmfd   sp!, {r4-r9}
         mov     r0, #0
         bx      lr
         .size   \name, . - \name
@@ -306,7 +306,7 @@
         .type   ShiftLineLeft_ARMv4, %function
         .align  2
 ShiftLineLeft_ARMv4:
-        stmfd   sp!, {r4-r10, lr}
+        stmfd   sp!, {r4-r10}
         add     r12, r0, #19 * 32
 1:      ldmia   r1, {r2-r10}
         add     r1, r1, #32
@@ -331,7 +331,7 @@ ShiftLineLeft_ARMv4:
         join_next r8, r9
         mov     r9, r9, lsr #16
         stmia   r0, {r2-r9}
-        ldmfd   sp!, {r4-r10, lr}
+        ldmfd   sp!, {r4-r10}
         mov     r0, #0
         bx      lr
         .size   ShiftLineLeft_ARMv4, . - ShiftLineLeft_ARMv4
