@@ -164,4 +164,14 @@ TEST(LinePublicSymbols, CallTheSelectedSet) {
     EXPECT_EQ(out[0], 4);
 }
 
+// The sets are listed slowest first; selection must keep the fastest that
+// runs on this processor, not merely one that runs.
+TEST(LinePublicSymbols, SelectionKeepsTheLastSetThatRunsHere) {
+    const LinePrimitives* fastest = nullptr;
+    for (int v = 0; v < line_variant_count; ++v)
+        if (line_variants[v]->runs_here()) fastest = line_variants[v];
+    SelectLinePrimitives();
+    EXPECT_EQ(&SelectedLinePrimitives(), fastest) << "selected " << SelectedLinePrimitives().name;
+}
+
 }  // namespace
