@@ -64,7 +64,6 @@ typename V::Vec MixPixels(typename V::Vec a, typename V::Vec b) {
 }
 
 constexpr int kSimdShiftBlockPixels = 16;  // eight words
-constexpr int kSimdPassVectors = 2;        // vectors read from each source per pass
 
 // Each pass loads two vectors from each source before it stores either of
 // the two destination vectors: the second pair's loads are in flight while
@@ -73,7 +72,7 @@ constexpr int kSimdPassVectors = 2;        // vectors read from each source per 
 // dst == a and dst == b exact.
 template <class V, typename V::Vec (*Combine)(typename V::Vec, typename V::Vec)>
 int VectorBlendLine(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
-    constexpr int kPassPixels = kSimdPassVectors * V::kPixels;
+    constexpr int kPassPixels = 2 * V::kPixels;
     static_assert(kLinePixels % kPassPixels == 0);
     for (int i = 0; i < kLinePixels; i += kPassPixels) {
         const typename V::Vec a0 = V::Load(a + i);
