@@ -1,10 +1,12 @@
-// Two whole playlist cycles with every image copied between inaccessible
-// pages and the effects pointed at the copies: any read past an image's
-// first or last byte faults and ends the test, whatever code makes it.
-// (The sanitizer build also checks the compiled-in arrays themselves.)
+// Two whole playlist cycles per set of line primitives, with every image
+// copied between inaccessible pages and the effects pointed at the copies:
+// any read past an image's first or last byte faults and ends the test,
+// whatever code makes it, hand-written assembly included. The same cycles
+// over the compiled-in arrays let the sanitizer build check those.
 #include "assets/images.h"
 #include "driver/playlist.h"
 #include "effects/image_table.h"
+#include "line/line_variants.h"
 #include "support/guarded_pages.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,13 @@ const std::uint16_t* GuardedCopy(std::vector<std::unique_ptr<GuardedPages>>& kee
     return copy;
 }
 
-void PlayTwoCyclesFrom(Flush flush) {
+void PlayTwoCycles(void* framebuffer) {
+    PlaylistPosition position;
+    for (int n = 0; n < 2 * playlist_cycle_frames; ++n) PlayNextFrame(position, framebuffer);
+    EXPECT_EQ(position.entry, 0);
+}
+
+void PlayTwoCyclesFromGuardedCopies(Flush flush) {
     std::vector<std::unique_ptr<GuardedPages>> keep;
     auto copy = [&](const std::uint16_t* image, std::size_t pixels) { return GuardedCopy(keep, image, pixels, flush); };
     image_table = {
@@ -38,20 +46,28 @@ void PlayTwoCyclesFrom(Flush flush) {
         copy(sinus, 640 * 480),      copy(niceplace, 640 * 480),          copy(repeating_texture1, 480 * 360),
     };
     GuardedPages framebuffer(320 * 240 * 2);
-    PlaylistPosition position;
-    for (int n = 0; n < 2 * playlist_cycle_frames; ++n) PlayNextFrame(position, framebuffer.begin());
-    EXPECT_EQ(position.entry, 0);
+    PlayTwoCycles(framebuffer.begin());
 }
 
-TEST(PlaylistBounds, NoReadPastTheEndOfAnyImage) { PlayTwoCyclesFrom(Flush::AgainstTheEnd); }
+class PlaylistBounds : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        const LinePrimitives& set = *line_variants[GetParam()];
+        if (!set.runs_here()) GTEST_SKIP() << set.name << " does not run on this processor";
+        UseLinePrimitives(set);
+    }
+};
 
-TEST(PlaylistBounds, NoReadBeforeTheStartOfAnyImage) { PlayTwoCyclesFrom(Flush::AgainstTheStart); }
+TEST_P(PlaylistBounds, NoReadPastTheEndOfAnyImage) { PlayTwoCyclesFromGuardedCopies(Flush::AgainstTheEnd); }
 
-TEST(PlaylistBounds, NoReadOutsideTheCompiledInImages) {
+TEST_P(PlaylistBounds, NoReadBeforeTheStartOfAnyImage) { PlayTwoCyclesFromGuardedCopies(Flush::AgainstTheStart); }
+
+TEST_P(PlaylistBounds, NoReadOutsideTheCompiledInImages) {
     std::vector<std::uint16_t> framebuffer(320 * 240);
-    PlaylistPosition position;
-    for (int n = 0; n < 2 * playlist_cycle_frames; ++n) PlayNextFrame(position, framebuffer.data());
-    EXPECT_EQ(position.entry, 0);
+    PlayTwoCycles(framebuffer.data());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, PlaylistBounds, ::testing::Range(0, line_variant_count),
+                         [](const ::testing::TestParamInfo<int>& info) { return line_variants[info.param]->name; });
 
 }  // namespace
