@@ -4,6 +4,8 @@
 // translation unit so a build compiles them in parallel.
 #include "asset_compiler/generated_source.h"
 
+#include "png565/file_replace.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +51,7 @@ std::string CatalogueSource() {
 }
 
 std::string WriteWholeFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part";
+    const std::string temporary = TemporaryNameFor(path);
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return "cannot write " + temporary + ": " + std::strerror(errno);
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
@@ -59,10 +61,5 @@ std::string WriteWholeFile(const std::string& path, const std::string& text) {
         std::remove(temporary.c_str());
         return "cannot write " + temporary + ": " + reason;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return "cannot rename " + temporary + " to " + path + ": " + reason;
-    }
-    return "";
+    return MoveIntoPlace(temporary, path);
 }

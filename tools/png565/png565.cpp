@@ -3,9 +3,10 @@
 // return value rather than by longjmp).
 #include "png565/png565.h"
 
+#include "png565/file_replace.h"
+
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -34,19 +35,14 @@ std::string WritePng565(const Image565& image, const std::string& path) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = image.foreground ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    const std::string temporary = path + ".part";
+    const std::string temporary = TemporaryNameFor(path);
     if (!png_image_write_to_file(&png, temporary.c_str(), 0, rgba.data(), 0, nullptr)) {
         const std::string reason = LibpngMessage(png);
         png_image_free(&png);
         std::remove(temporary.c_str());
         return "cannot write " + temporary + ": " + reason;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return "cannot rename " + temporary + " to " + path + ": " + reason;
-    }
-    return "";
+    return MoveIntoPlace(temporary, path);
 }
 
 std::string ReadPng565(const std::string& path, Image565& image, std::vector<std::uint8_t>& alpha) {
