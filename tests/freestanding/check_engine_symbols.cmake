@@ -1,7 +1,7 @@
-cmake_minimum_required(VERSION 3.25)
 # Fails if the engine libraries, taken together, reference a symbol that
 # none of them defines and that is not on the short list a freestanding
 # build provides.
+cmake_minimum_required(VERSION 3.25)
 set(allowed memcpy memmove memset __cpu_model __cpu_indicator_init __cpu_features2 __aeabi_memcpy __aeabi_memcpy4
     __aeabi_memclr __aeabi_memclr4 __aeabi_memset __aeabi_memmove __aeabi_idiv __aeabi_idivmod __aeabi_uidiv
     __aeabi_uidivmod __aeabi_ldivmod _GLOBAL_OFFSET_TABLE_ __stack_chk_fail __stack_chk_guard)
