@@ -213,4 +213,20 @@ TEST(Texture, IsDarkOnAverageAndNeverZero) {
     }
 }
 
+// The garden is a photograph, never wrapped: thousands of colours, and no
+// half of it repeats the other.
+TEST(Niceplace, HasThousandsOfColoursAndNoRepeat) {
+    const ImageInfo& image = Image("niceplace");
+    const std::set<std::uint16_t> colours(image.pixels, image.pixels + 640 * 480);
+    EXPECT_GT(colours.size(), 2000u);
+    int same_across = 0, same_down = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            same_across += At(image, x, y) == At(image, x + 320, y);
+            same_down += At(image, x, y) == At(image, x, y + 240);
+        }
+    EXPECT_LT(same_across, 320 * 240 / 10);
+    EXPECT_LT(same_down, 320 * 240 / 10);
+}
+
 }  // namespace
