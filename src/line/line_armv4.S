@@ -142,55 +142,39 @@
         orr     \carry, \carry, \next, lsl #16
         .endm
 
-@ a half-word-aligned, b aligned: r3 carries a's next pixel, r4 and r5
-@ take turns as a's incoming word so that each is loaded two operations
-@ before it is joined; results replace b's words in r7-r10.
-        .macro loop_a_half word
-        half_source_start r1, r3
-1:      ldr     r4, [r1], #4
-        ldmia   r2!, {r7-r10}
-        half_source_join r3, r4
-        ldr     r5, [r1], #4
-        \word   r7, r3, r7
-        mov     r3, r4, lsr #16
-        half_source_join r3, r5
-        ldr     r4, [r1], #4
-        \word   r8, r3, r8
-        mov     r3, r5, lsr #16
-        half_source_join r3, r4
-        ldr     r5, [r1], #4
-        \word   r9, r3, r9
-        mov     r3, r4, lsr #16
-        half_source_join r3, r5
-        \word   r10, r3, r10
-        mov     r3, r5, lsr #16
-        stmia   r0!, {r7-r10}
-        cmp     r0, r12
-        bne     1b
+@ One source half-word-aligned, the other aligned. \carry holds the half
+@ source's next pixel; \in0 and \in1 take turns as its incoming word, so
+@ each is loaded two operations before it is joined; the aligned source's
+@ block arrives in \w0-\w3 and the results replace it there. \a_half says
+@ which source is the half-word-aligned one, which fixes the operand order.
+        .macro one_half_word word, a_half, carry, w
+        .if \a_half
+        \word  \w, \carry, \w
+        .else
+        \word  \w, \w, \carry
+        .endif
         .endm
 
-@ a aligned, b half-word-aligned: the mirror image, with r7 carrying b's
-@ pixel, r8 and r9 taking turns, and the results replacing a's words.
-        .macro loop_b_half word
-        half_source_start r2, r7
-1:      ldr     r8, [r2], #4
-        ldmia   r1!, {r3-r6}
-        half_source_join r7, r8
-        ldr     r9, [r2], #4
-        \word   r3, r3, r7
-        mov     r7, r8, lsr #16
-        half_source_join r7, r9
-        ldr     r8, [r2], #4
-        \word   r4, r4, r7
-        mov     r7, r9, lsr #16
-        half_source_join r7, r8
-        ldr     r9, [r2], #4
-        \word   r5, r5, r7
-        mov     r7, r8, lsr #16
-        half_source_join r7, r9
-        \word   r6, r6, r7
-        mov     r7, r9, lsr #16
-        stmia   r0!, {r3-r6}
+        .macro loop_one_half word, a_half, half, whole, carry, in0, in1, w0, w1, w2, w3
+        half_source_start \half, \carry
+1:      ldr     \in0, [\half], #4
+        ldmia   \whole!, {\w0-\w3}
+        half_source_join \carry, \in0
+        ldr     \in1, [\half], #4
+        one_half_word \word, \a_half, \carry, \w0
+        mov     \carry, \in0, lsr #16
+        half_source_join \carry, \in1
+        ldr     \in0, [\half], #4
+        one_half_word \word, \a_half, \carry, \w1
+        mov     \carry, \in1, lsr #16
+        half_source_join \carry, \in0
+        ldr     \in1, [\half], #4
+        one_half_word \word, \a_half, \carry, \w2
+        mov     \carry, \in0, lsr #16
+        half_source_join \carry, \in1
+        one_half_word \word, \a_half, \carry, \w3
+        mov     \carry, \in1, lsr #16
+        stmia   r0!, {\w0-\w3}
         cmp     r0, r12
         bne     1b
         .endm
@@ -237,11 +221,11 @@
         bne     2f
         loop_aligned \op\()_word
         b       9f
-2:      loop_b_half \op\()_word
+2:      loop_one_half \op\()_word, 0, r2, r1, r7, r8, r9, r3, r4, r5, r6
         b       9f
 3:      tst     r2, #2
         bne     4f
-        loop_a_half \op\()_word
+        loop_one_half \op\()_word, 1, r1, r2, r3, r4, r5, r7, r8, r9, r10
         b       9f
 4:      loop_both_half \op\()_word
 9:      ldmfd   sp!, {r4-r11, lr}
