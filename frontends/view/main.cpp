@@ -10,9 +10,7 @@
 #include "view_options.h"
 #include "view_window.h"
 
-#include "driver/playlist.h"
-#include "effects/effects.h"
-#include "line/line_variants.h"
+#include "demo_player.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -21,8 +19,6 @@
 #include <thread>
 
 namespace {
-
-alignas(4) std::uint16_t framebuffer[kScreenWidth * kScreenHeight];
 
 constexpr auto kTitleInterval = std::chrono::milliseconds(100);
 constexpr auto kNoticeTime = std::chrono::seconds(3);
@@ -68,12 +64,11 @@ private:
     // Events are handled only between a present and the next render, so
     // the framebuffer always holds the frame on screen when a key is read.
     void RenderNextFrame() {
-        PlayNextFrame(position_, framebuffer);
-        ++frames_rendered_;
-        window_.Upload(framebuffer);
+        player_.RenderNextFrame();
+        window_.Upload(player_.frame());
     }
 
-    long long FrameOnScreen() const { return frames_rendered_ - 1; }
+    long long FrameOnScreen() const { return player_.frames_rendered() - 1; }
 
     void Handle(const SDL_Event& event) {
         if (event.type == SDL_QUIT) {
@@ -103,7 +98,7 @@ private:
 
     void SaveFrameOnScreen() {
         const std::string name = FreeSnapshotName(FrameOnScreen());
-        const std::string error = SaveSnapshot(framebuffer, name);
+        const std::string error = SaveSnapshot(player_.frame(), name);
         if (error.empty()) {
             std::printf("playfield-view: saved %s\n", name.c_str());
             std::fflush(stdout);
@@ -133,7 +128,7 @@ private:
             std::snprintf(status, sizeof status, "%.1f fps", meter_.rate());
         char title[160];
         std::snprintf(title, sizeof title, "playfield-view - %s - frame %lld - %s",
-                      playlist[PlaylistEntryOfFrame(frame)].effect_name, frame, status);
+                      player_.effect_name(), frame, status);
         std::string full = title;
         if (now < notice_until_) full += " - " + notice_;
         window_.SetTitle(full);
@@ -142,8 +137,7 @@ private:
     ViewWindow& window_;
     FramePacer pacer_;
     FrameRateMeter meter_;
-    PlaylistPosition position_;
-    long long frames_rendered_ = 0;
+    DemoPlayer player_;
     bool paused_ = false;
     bool quit_ = false;
     bool title_due_ = true;
@@ -181,7 +175,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    SelectLinePrimitives();
     Viewer viewer(window, options.fps);
     viewer.Run();
     return 0;

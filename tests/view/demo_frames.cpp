@@ -2,17 +2,15 @@
 // against them.
 #include "view/demo_frames.h"
 
-#include "driver/playlist.h"
+#include "demo_player.h"
 #include "effects/effects.h"
-#include "line/line_variants.h"
 
 #include <algorithm>
 
 namespace {
 
 struct Renderer {
-    Renderer() { SelectLinePrimitives(); }
-    PlaylistPosition position;
+    DemoPlayer player;
     std::vector<Frame> frames;
 };
 
@@ -26,9 +24,9 @@ Renderer& TheRenderer() {
 const Frame& DemoFrame(int n) {
     Renderer& renderer = TheRenderer();
     while (static_cast<int>(renderer.frames.size()) <= n) {
-        alignas(4) static std::uint16_t framebuffer[kScreenWidth * kScreenHeight];
-        PlayNextFrame(renderer.position, framebuffer);
-        renderer.frames.emplace_back(std::begin(framebuffer), std::end(framebuffer));
+        renderer.player.RenderNextFrame();
+        const std::uint16_t* frame = renderer.player.frame();
+        renderer.frames.emplace_back(frame, frame + kScreenWidth * kScreenHeight);
     }
     return renderer.frames[static_cast<std::size_t>(n)];
 }

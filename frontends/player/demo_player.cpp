@@ -1,4 +1,4 @@
-// The renderer's in-memory framebuffer and its playlist position.
+// The in-memory framebuffer the front-ends play into, and its playlist position.
 #include "demo_player.h"
 
 #include "effects/effects.h"
