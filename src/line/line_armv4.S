@@ -30,6 +30,28 @@
         .arm
         .text
 
+@ A primitive's entry: its name with the set's suffix, and where the build
+@ defines PLAYFIELD_LINE_PUBLIC_NAMES (a program that links this set alone,
+@ without the dispatch) also the public name of line.h, at the same address.
+        .macro function_start public
+        .global \public\()_ARMv4
+        .type   \public\()_ARMv4, %function
+        .align  2
+#if defined(PLAYFIELD_LINE_PUBLIC_NAMES)
+        .global \public
+        .type   \public, %function
+\public:
+#endif
+\public\()_ARMv4:
+        .endm
+
+        .macro function_end public
+        .size   \public\()_ARMv4, . - \public\()_ARMv4
+#if defined(PLAYFIELD_LINE_PUBLIC_NAMES)
+        .size   \public, . - \public
+#endif
+        .endm
+
 @ ---- The five operations, one destination word each ----------------------
 @ \rd receives f(\ra, \rb); \ra and \rb may be clobbered, \rd may be either.
 
@@ -208,10 +230,7 @@
 @ int name(uint16_t* dst, const uint16_t* a, const uint16_t* b): picks the
 @ loop for the sources' alignment once per line.
         .macro blend_function name, op
-        .global \name
-        .type   \name, %function
-        .align  2
-\name:
+        function_start \name
         stmfd   sp!, {r4-r11, lr}
         add     r12, r0, #640
         \op\()_setup
@@ -232,14 +251,14 @@
         mov     r0, #0
         bx      lr
         .ltorg
-        .size   \name, . - \name
+        function_end \name
         .endm
 
-        blend_function RGB16bppLineAdd_ARMv4, add
-        blend_function RGB16bppLineSub_ARMv4, sub
-        blend_function RGB16bppLineMaskFgBg_ARMv4, mask
-        blend_function RGB16bppLineMAdd_MixFgBg_ARMv4, madd
-        blend_function RGB16bppLineMSub_MixFgBg_ARMv4, msub
+        blend_function RGB16bppLineAdd, add
+        blend_function RGB16bppLineSub, sub
+        blend_function RGB16bppLineMaskFgBg, mask
+        blend_function RGB16bppLineMAdd_MixFgBg, madd
+        blend_function RGB16bppLineMSub_MixFgBg, msub
 
 @ ---- The shifters: r0 destination, r1 source, both word-aligned ----------
 @ Blocks of eight destination words in r2-r9, each block loaded whole
@@ -248,10 +267,7 @@
 @ A whole number of words (\skip = 1 or 2): 19 copied blocks, then the
 @ remaining 8 - \skip words and \skip zero words.
         .macro shift_words_function name, skip
-        .global \name
-        .type   \name, %function
-        .align  2
-\name:
+        function_start \name
         stmfd   sp!, {r4-r9}
         add     r1, r1, #4 * \skip
         add     r12, r0, #19 * 32
@@ -270,11 +286,11 @@
         ldmfd   sp!, {r4-r9}
         mov     r0, #0
         bx      lr
-        .size   \name, . - \name
+        function_end \name
         .endm
 
-        shift_words_function ShiftLineLeft2x_ARMv4, 1
-        shift_words_function ShiftLineLeft4x_ARMv4, 2
+        shift_words_function ShiftLineLeft2x, 1
+        shift_words_function ShiftLineLeft4x, 2
 
 @ Destination word \w: the upper half of source word \w joined by the lower
 @ half of the next one, a shift and a shifted OR.
@@ -286,10 +302,7 @@
 @ Half a word: each block loads nine source words for its eight (the ninth
 @ is the next block's first, read again there); the last block loads the
 @ last eight and its top word takes 0 in its upper half.
-        .global ShiftLineLeft_ARMv4
-        .type   ShiftLineLeft_ARMv4, %function
-        .align  2
-ShiftLineLeft_ARMv4:
+        function_start ShiftLineLeft
         stmfd   sp!, {r4-r10}
         add     r12, r0, #19 * 32
 1:      ldmia   r1, {r2-r10}
@@ -318,6 +331,6 @@ ShiftLineLeft_ARMv4:
         ldmfd   sp!, {r4-r10}
         mov     r0, #0
         bx      lr
-        .size   ShiftLineLeft_ARMv4, . - ShiftLineLeft_ARMv4
+        function_end ShiftLineLeft
 
         .section .note.GNU-stack, "", %progbits

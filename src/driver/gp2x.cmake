@@ -1,0 +1,26 @@
+# The GP2X programs: playfield.gpe, the demo for the handheld, and
+# playfield-profile.gpe, its frames for the device model (tools/device-model).
+#
+# Each is a static ET_EXEC without interpreter or dynamic section that links
+# no C library, no C++ runtime and no libgcc: its own start routine, system
+# calls and memory functions (playfield_gp2x_runtime), the engine, and the
+# ARMv4T line set under the public names (no dispatch). Debian's libgcc is
+# built for ARMv5TE: linking any of it would bring in newer instructions and
+# mark the whole program ARMv5TE, so a helper the engine needs must come
+# from here. --gc-sections drops what the program never reaches.
+enable_language(ASM)
+
+add_library(playfield_gp2x_runtime OBJECT gp2x_start.S gp2x_syscalls.S gp2x_memory.S)
+
+function(playfield_add_gp2x_program target output_name)
+  add_executable(${target} ${ARGN})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output_name} SUFFIX .gpe)
+  target_link_libraries(${target} PRIVATE
+    playfield_gp2x_runtime playfield_line_armv4_direct
+    playfield_playlist playfield_effects playfield_scroller playfield_assets
+    playfield_engine_options)
+  target_link_options(${target} PRIVATE -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none)
+endfunction()
+
+playfield_add_gp2x_program(playfield-gpe playfield gp2x_main.cpp gp2x_message_line.cpp gp2x_display_mode.cpp)
+playfield_add_gp2x_program(playfield-profile-gpe playfield-profile gp2x_profile_main.cpp gp2x_message_line.cpp)

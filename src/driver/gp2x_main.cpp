@@ -1,0 +1,79 @@
+// The GP2X program, playfield.gpe: maps one frame of the framebuffer device
+// and plays the playlist into it forever, with no C library beneath it
+// (gp2x_start.S calls main; every system call is made directly).
+//
+// Start-up is the only part that can fail: no device, a device file too
+// small for a frame, a display in another mode, a mapping refused. Then one
+// line on standard error says why and the handheld's menu replaces the
+// program, as programs started from that menu end; where the menu does not
+// exist the program exits with status 1. A device that does not answer the
+// mode query is taken to be in the demo's mode.
+#include "driver/gp2x_display_mode.h"
+#include "driver/gp2x_message_line.h"
+#include "driver/gp2x_syscalls.h"
+#include "driver/playlist.h"
+#include "effects/effects.h"
+
+#include <asm-generic/fcntl.h>
+#include <linux/fb.h>
+#include <linux/mman.h>
+#include <linux/stat.h>
+
+namespace {
+
+constexpr char kDevice[] = "/dev/fb0";
+constexpr char kMenuDirectory[] = "/usr/gp2x";
+constexpr char kMenu[] = "/usr/gp2x/gp2xmenu";
+constexpr int kStandardError = 2;
+
+// The start of the line that says why the demo cannot start.
+MessageLine Complaint() {
+    MessageLine line;
+    line << "playfield: " << kDevice << ": ";
+    return line;
+}
+
+[[noreturn]] void ReturnToMenu(MessageLine& complaint, char* const* environment) {
+    complaint << "\n";
+    SysWriteAll(kStandardError, complaint.text(), complaint.length());
+    SysChdir(kMenuDirectory);
+    const char* const arguments[] = {kMenu, nullptr};
+    SysExecve(kMenu, arguments, environment);
+    SysExit(1);
+}
+
+unsigned long ErrorNumber(long result) { return static_cast<unsigned long>(-result); }
+
+}  // namespace
+
+int main(int, char**, char** environment) {
+    const long device = SysOpen(kDevice, O_RDWR);
+    if (SysFailed(device))
+        ReturnToMenu(Complaint() << "cannot be opened (error " << ErrorNumber(device) << ")", environment);
+    const int descriptor = static_cast<int>(device);
+
+    struct stat status = {};
+    const long examined = SysFstat(descriptor, &status);
+    if (SysFailed(examined))
+        ReturnToMenu(Complaint() << "cannot be examined (error " << ErrorNumber(examined) << ")", environment);
+    const unsigned long frame_bytes = kFramebufferBytes;
+    if (S_ISREG(status.st_mode) && status.st_size < frame_bytes)
+        ReturnToMenu(Complaint() << "holds " << status.st_size << " bytes, a frame needs " << frame_bytes, environment);
+
+    fb_var_screeninfo variable = {};
+    fb_fix_screeninfo fixed = {};
+    if (!SysFailed(SysIoctl(descriptor, FBIOGET_VSCREENINFO, &variable)) &&
+        !SysFailed(SysIoctl(descriptor, FBIOGET_FSCREENINFO, &fixed))) {
+        if (const char* problem = DisplayModeProblem(variable, fixed))
+            ReturnToMenu(Complaint() << problem, environment);
+    }
+
+    const SysMmapArguments mapping = {0, frame_bytes, PROT_WRITE, MAP_SHARED, static_cast<unsigned long>(descriptor), 0};
+    const long address = SysMmap(&mapping);
+    if (SysFailed(address))
+        ReturnToMenu(Complaint() << "cannot be mapped (error " << ErrorNumber(address) << ")", environment);
+    void* const framebuffer = reinterpret_cast<void*>(address);
+
+    PlaylistPosition position;
+    for (;;) PlayNextFrame(position, framebuffer);
+}

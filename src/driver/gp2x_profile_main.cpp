@@ -1,0 +1,89 @@
+// playfield-profile.gpe: the GP2X program's frames for the device model
+// (tools/device-model). Plays the playlist from program start into memory
+// exactly as playfield.gpe plays it into the framebuffer, and calls
+// ProfileFrameMarker before every frame and once after the last, so the
+// model can count each frame apart.
+//
+//   playfield-profile.gpe K
+//
+// measures the first K frames of every playlist entry in the first pass
+// of the playlist and in the second. Before the first frame it writes one
+// line per measured window to standard error, "EFFECT PASS FIRST COUNT"
+// (FIRST counted from frame 0 at program start); each measured frame goes
+// to standard output, 153600 bytes of RGB565, in frame order. K must lie
+// from 1 to the length of the shortest entry, else the program exits with
+// status 2.
+#include "driver/gp2x_message_line.h"
+#include "driver/gp2x_syscalls.h"
+#include "driver/playlist.h"
+#include "effects/effects.h"
+
+#include <cstdint>
+
+extern "C" [[gnu::noipa]] void ProfileFrameMarker() { asm volatile("" ::: "memory"); }
+
+namespace {
+
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+constexpr int kPasses = 2;
+
+alignas(4096) std::uint16_t frame[kFramebufferBytes / 2];
+
+// The whole number `text`, or -1 if it is none.
+long ParseCount(const char* text) {
+    long value = 0;
+    if (*text == '\0') return -1;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9' || value > 1'000'000) return -1;
+        value = value * 10 + (*text - '0');
+    }
+    return value;
+}
+
+long ShortestEntry() {
+    long shortest = playlist[0].frames;
+    for (int entry = 1; entry < playlist_length; ++entry)
+        if (playlist[entry].frames < shortest) shortest = playlist[entry].frames;
+    return shortest;
+}
+
+// Announces the windows and returns the frame after the last of them.
+long AnnounceWindows(long count) {
+    long end = 0;
+    for (int pass = 1; pass <= kPasses; ++pass) {
+        long first = (pass - 1) * static_cast<long>(playlist_cycle_frames);
+        for (int entry = 0; entry < playlist_length; ++entry) {
+            MessageLine line;
+            line << playlist[entry].effect_name << " " << static_cast<unsigned long>(pass) << " "
+                 << static_cast<unsigned long>(first) << " " << static_cast<unsigned long>(count) << "\n";
+            SysWriteAll(kStandardError, line.text(), line.length());
+            end = first + count;
+            first += playlist[entry].frames;
+        }
+    }
+    return end;
+}
+
+}  // namespace
+
+int main(int argc, char** argv, char**) {
+    const long count = argc == 2 ? ParseCount(argv[1]) : -1;
+    if (count < 1 || count > ShortestEntry()) {
+        MessageLine usage;
+        usage << "usage: playfield-profile.gpe K, K from 1 to " << static_cast<unsigned long>(ShortestEntry()) << "\n";
+        SysWriteAll(kStandardError, usage.text(), usage.length());
+        SysExit(2);
+    }
+    const long end = AnnounceWindows(count);
+
+    PlaylistPosition position;
+    for (long n = 0; n < end; ++n) {
+        ProfileFrameMarker();
+        const bool measured = position.frame < count;
+        PlayNextFrame(position, frame);
+        if (measured && !SysWriteAll(kStandardOutput, frame, sizeof frame)) SysExit(1);
+    }
+    ProfileFrameMarker();
+    SysExit(0);
+}
