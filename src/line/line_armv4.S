@@ -8,23 +8,26 @@
 @ (later for the last register of a block load), block loads and stores of
 @ one word per cycle. So the data arrive in four-word (blends) or
 @ eight-word (shifters) block loads, the shift of every operand is folded
-@ into the logical operation that consumes it, constants stay in registers
-@ for the whole line, and the selections run as conditionally executed
-@ operations: no branch but the one that closes each block.
+@ into the operation that consumes it, constants stay in registers for the
+@ whole line, and the selections are computed (the mask) or run as
+@ conditionally executed operations (the mixes): no branch but the one that
+@ closes each pass of a loop.
 @
 @ ARMv4 has no unaligned load, and a source line may begin two bytes past a
 @ word boundary. Such a source is read as the aligned words that hold its
-@ pixels (161 of them, the first and last holding one line pixel each), and
-@ every line word is assembled from the upper half of one and the lower half
-@ of the next. Those words arrive by single loads, issued one word ahead so
-@ the load delay is always covered. Since the destination is always
-@ word-aligned it can never be such a source, so only the aligned sources
-@ need to be complete before the block store; here every source word of a
-@ group is read before the store all the same.
+@ pixels (161 of them, the first and last holding one line pixel each). The
+@ addition and the subtraction work on each pixel alone, so they take those
+@ words as they are and place halves with shifted operands (the split forms
+@ below); the other operations assemble every line word from the upper half
+@ of one and the lower half of the next, the words arriving by single loads
+@ issued one word ahead so the load delay is always covered. Since the
+@ destination is always word-aligned it can never be such a source, so only
+@ the aligned sources need to be complete before the block store; here
+@ every source word of a group is read before the store all the same.
 @
 @ Blend registers: r0 destination, r1 a, r2 b, r12 the destination's end,
-@ r3-r10 the data of one group, r11 and lr the operation's constants or
-@ temporary.
+@ r3-r10 the data of one group, r11 and lr the operation's constants,
+@ temporary or carry.
 
         .syntax unified
         .arm
@@ -55,10 +58,17 @@
 @ ---- The five operations, one destination word each ----------------------
 @ \rd receives f(\ra, \rb); \ra and \rb may be clobbered, \rd may be either.
 
+@ The halving mask 0x7BEF7BEF, built in the register rather than loaded.
+        .macro halving_mask rd
+        mov     \rd, #0xEF
+        orr     \rd, \rd, #0x7B00
+        orr     \rd, \rd, \rd, lsl #16
+        .endm
+
 @ a/2 + b/2 per channel: the shift is folded into the AND with the halving
 @ mask, and the sum cannot carry out of any channel.
         .macro add_setup
-        ldr     r11, =0x7BEF7BEF
+        halving_mask r11
         .endm
         .macro add_word rd, ra, rb
         and     \ra, r11, \ra, lsr #1
@@ -69,7 +79,7 @@
 @ ((a >> 1) | guard) - b/2: every channel of the minuend is at least as
 @ large as the same channel of b/2, so nothing borrows across a channel.
         .macro sub_setup
-        ldr     r11, =0x7BEF7BEF
+        halving_mask r11
         mvn     lr, r11                         @ the guard bits 0x84108410
         .endm
         .macro sub_word rd, ra, rb
@@ -78,18 +88,20 @@
         sub     \rd, \ra, \rb
         .endm
 
-@ bg with the halves of fg ^ bg applied where fg's own mask bit is set.
+@ fg where its pixel's own mask bit is set, else bg: k = (fg >> 11) &
+@ 0x00010001 holds the two mask bits at bits 0 and 16, and (k << 16) - k is
+@ 0xFFFF in each half whose bit is set (0x10000 - 1, 0 - 0x10000 or
+@ 0x10000 - 0x10001), the selection mask of the whole word.
         .macro mask_setup
-        mov     r11, #0xFF
-        orr     r11, r11, #0xFF00               @ the lower half-word
+        mov     r11, #1
+        orr     r11, r11, #0x10000              @ 0x00010001
         .endm
         .macro mask_word rd, fg, bg
-        eor     lr, \fg, \bg
-        tst     \fg, #0x00000800                @ even pixel opaque?
-        biceq   lr, lr, r11
-        tst     \fg, #0x08000000                @ odd pixel opaque?
-        biceq   lr, lr, r11, lsl #16
-        eor     \rd, \bg, lr
+        and     lr, r11, \fg, lsr #11
+        rsb     lr, lr, lr, lsl #16
+        and     \fg, \fg, lr
+        bic     \bg, \bg, lr
+        orr     \rd, \fg, \bg
         .endm
 
 @ The mixes decide once per word from a's odd pixel: the mix flag (bit 21)
@@ -97,7 +109,7 @@
 @ built in \rb only when there is no mix flag, then a replaces it when the
 @ mask bit stands alone.
         .macro mix_setup
-        ldr     r11, =0x7BEF7BEF
+        halving_mask r11
         .endm
         .macro mix_choose rd, ra, rb
         and     lr, \ra, #0x08200000
@@ -134,18 +146,106 @@
         mix_choose \rd, \ra, \rb
         .endm
 
-@ ---- The four loops, one per alignment of the two sources -----------------
+@ ---- Add and Sub split, for half-word-aligned sources --------------------
+@ Both work on each pixel alone: the halving shift moves bit 16 into bit
+@ 15, which the mask clears or the guard sets, and neither the sum nor the
+@ guarded difference carries or borrows out of a pixel. So a half-word-
+@ aligned source need not be joined into line words before the operation:
+@
+@ - both sources half-word-aligned: the operation runs on the aligned words
+@   that hold the pixels (pixel pairs 2k-1, 2k of the line), and only its
+@   results are joined, out_k = (r_k >> 16) | (r_{k+1} << 16);
+@ - one source half-word-aligned: each of its aligned words is prepared
+@   (halved, guarded) once, and its two halves enter the output word as
+@   shifted operands of the combination.
+@
+@ \op\()_pair rd, ra, rb: the operation on two aligned words, the result
+@ possibly in a form that \op\()_carry and \op\()_join undo;
+@ \op\()_carry rd, rs: the upper half of a result, into the lower half;
+@ \op\()_join rd, rc, rn: a carry joined by the lower half of the next result.
+@ \op\()_prep_a / _prep_b rd, rs: a source word prepared as the first or
+@ second operand; \op\()_combine a_half, rd, rw, rp, rn: the output word from
+@ the aligned source's prepared word rw and the half source's prepared words
+@ rp (the output's even pixel in its upper half) and rn (the odd pixel in
+@ its lower half).
+
+        .macro add_pair rd, ra, rb
+        add_word \rd, \ra, \rb
+        .endm
+        .macro add_carry rd, rs
+        mov     \rd, \rs, lsr #16
+        .endm
+        .macro add_join rd, rc, rn
+        orr     \rd, \rc, \rn, lsl #16
+        .endm
+        .macro add_prep_a rd, rs
+        and     \rd, r11, \rs, lsr #1
+        .endm
+        .macro add_prep_b rd, rs
+        and     \rd, r11, \rs, lsr #1
+        .endm
+        .macro add_combine a_half, rd, rw, rp, rn
+        add     \rd, \rw, \rp, lsr #16
+        add     \rd, \rd, \rn, lsl #16
+        .endm
+
+@ The difference needs no second constant where it is kept complemented:
+@ with t = (halving mask & ~(a >> 1)) + b/2, the result is ~t, and the
+@ complement of a join is ~(t_k >> 16) - (t_{k+1} << 16), since the two
+@ halves do not overlap.
+        .macro sub_pair rd, ra, rb
+        bic     \ra, r11, \ra, lsr #1
+        and     \rb, r11, \rb, lsr #1
+        add     \rd, \ra, \rb
+        .endm
+        .macro sub_carry rd, rs
+        mvn     \rd, \rs, lsr #16
+        .endm
+        .macro sub_join rd, rc, rn
+        sub     \rd, \rc, \rn, lsl #16
+        .endm
+        .macro sub_prep_a rd, rs
+        orr     \rd, lr, \rs, lsr #1
+        .endm
+        .macro sub_prep_b rd, rs
+        and     \rd, r11, \rs, lsr #1
+        .endm
+        .macro sub_combine a_half, rd, rw, rp, rn
+        .if \a_half
+        rsb     \rd, \rw, \rp, lsr #16
+        add     \rd, \rd, \rn, lsl #16
+        .else
+        sub     \rd, \rw, \rp, lsr #16
+        sub     \rd, \rd, \rn, lsl #16
+        .endif
+        .endm
+
+@ Which operations have the split forms.
+        .set    add_splits, 1
+        .set    sub_splits, 1
+        .set    mask_splits, 0
+        .set    madd_splits, 0
+        .set    msub_splits, 0
+
+@ ---- The loops, one per alignment of the two sources ----------------------
+@ Each pass of a loop does groups_per_pass groups of four destination words,
+@ so the loop's compare and branch come once per pass; every group reads all
+@ its source words before its block store.
+        .set    groups_per_pass, 8
 
 @ Both sources aligned: a block load from each, four results into r7-r10,
 @ one block store. r10, the last register loaded, is used last.
         .macro loop_aligned word
-1:      ldmia   r1!, {r3-r6}
+1:
+        .rept   groups_per_pass
+        ldmia   r1!, {r3-r6}
         ldmia   r2!, {r7-r10}
         \word   r7, r3, r7
         \word   r8, r4, r8
         \word   r9, r5, r9
         \word   r10, r6, r10
         stmia   r0!, {r7-r10}
+        .endr
         cmp     r0, r12
         bne     1b
         .endm
@@ -179,7 +279,9 @@
 
         .macro loop_one_half word, a_half, half, whole, carry, in0, in1, w0, w1, w2, w3
         half_source_start \half, \carry
-1:      ldr     \in0, [\half], #4
+1:
+        .rept   groups_per_pass
+        ldr     \in0, [\half], #4
         ldmia   \whole!, {\w0-\w3}
         half_source_join \carry, \in0
         ldr     \in1, [\half], #4
@@ -197,6 +299,7 @@
         one_half_word \word, \a_half, \carry, \w3
         mov     \carry, \in1, lsr #16
         stmia   r0!, {\w0-\w3}
+        .endr
         cmp     r0, r12
         bne     1b
         .endm
@@ -218,11 +321,85 @@
         .macro loop_both_half word
         half_source_start r1, r7
         half_source_start r2, r9
-1:      both_half_word \word, r3
+1:
+        .rept   groups_per_pass
+        both_half_word \word, r3
         both_half_word \word, r4
         both_half_word \word, r5
         both_half_word \word, r6
         stmia   r0!, {r3-r6}
+        .endr
+        cmp     r0, r12
+        bne     1b
+        .endm
+
+@ Both half-word-aligned, split: the aligned words 0 to 160 of each source
+@ (word 0 holds the line's first pixel in its upper half, word 160 its last
+@ in its lower half) meet in r7-r10 as results; lr carries the upper half
+@ of the last result into the next group, whose joined words gather in
+@ r3-r6.
+        .macro loop_both_half_split op
+        ldr     r3, [r1, #-2]
+        ldr     r7, [r2, #-2]
+        add     r1, r1, #2
+        add     r2, r2, #2
+        \op\()_pair r7, r3, r7
+        \op\()_carry lr, r7
+1:
+        .rept   groups_per_pass
+        ldmia   r1!, {r3-r6}
+        ldmia   r2!, {r7-r10}
+        \op\()_pair r7, r3, r7
+        \op\()_pair r8, r4, r8
+        \op\()_pair r9, r5, r9
+        \op\()_pair r10, r6, r10
+        \op\()_join r3, lr, r7
+        \op\()_carry r4, r7
+        \op\()_join r4, r4, r8
+        \op\()_carry r5, r8
+        \op\()_join r5, r5, r9
+        \op\()_carry r6, r9
+        \op\()_join r6, r6, r10
+        \op\()_carry lr, r10
+        stmia   r0!, {r3-r6}
+        .endr
+        cmp     r0, r12
+        bne     1b
+        .endm
+
+@ One source half-word-aligned, split: its aligned words arrive one at a
+@ time, each prepared once; \p0 and \p1 take turns as the previous and the
+@ next, each loaded two operations before it is prepared. The aligned
+@ source's block arrives in \w0-\w3 and the results replace it there.
+        .macro one_half_split_word op, a_half, w, previous, next, half
+        ldr     \next, [\half], #4
+        .if \a_half
+        \op\()_prep_b \w, \w
+        \op\()_prep_a \next, \next
+        .else
+        \op\()_prep_a \w, \w
+        \op\()_prep_b \next, \next
+        .endif
+        \op\()_combine \a_half, \w, \w, \previous, \next
+        .endm
+
+        .macro loop_one_half_split op, a_half, half, whole, p0, p1, w0, w1, w2, w3
+        ldr     \p0, [\half, #-2]
+        add     \half, \half, #2
+        .if \a_half
+        \op\()_prep_a \p0, \p0
+        .else
+        \op\()_prep_b \p0, \p0
+        .endif
+1:
+        .rept   groups_per_pass
+        ldmia   \whole!, {\w0-\w3}
+        one_half_split_word \op, \a_half, \w0, \p0, \p1, \half
+        one_half_split_word \op, \a_half, \w1, \p1, \p0, \half
+        one_half_split_word \op, \a_half, \w2, \p0, \p1, \half
+        one_half_split_word \op, \a_half, \w3, \p1, \p0, \half
+        stmia   r0!, {\w0-\w3}
+        .endr
         cmp     r0, r12
         bne     1b
         .endm
@@ -240,6 +417,15 @@
         bne     2f
         loop_aligned \op\()_word
         b       9f
+        .if \op\()_splits
+2:      loop_one_half_split \op, 0, r2, r1, r7, r8, r3, r4, r5, r6
+        b       9f
+3:      tst     r2, #2
+        bne     4f
+        loop_one_half_split \op, 1, r1, r2, r3, r4, r7, r8, r9, r10
+        b       9f
+4:      loop_both_half_split \op
+        .else
 2:      loop_one_half \op\()_word, 0, r2, r1, r7, r8, r9, r3, r4, r5, r6
         b       9f
 3:      tst     r2, #2
@@ -247,10 +433,10 @@
         loop_one_half \op\()_word, 1, r1, r2, r3, r4, r5, r7, r8, r9, r10
         b       9f
 4:      loop_both_half \op\()_word
+        .endif
 9:      ldmfd   sp!, {r4-r11, lr}
         mov     r0, #0
         bx      lr
-        .ltorg
         function_end \name
         .endm
 
