@@ -5,17 +5,23 @@
 
 namespace {
 
-bool Field(const fb_bitfield& field, unsigned offset, unsigned length) {
-    return field.offset == offset && field.length == length;
-}
+constexpr unsigned kBitsPerPixel = 16;
+constexpr fb_bitfield kRed = {11, 5, 0};
+constexpr fb_bitfield kGreen = {5, 6, 0};
+constexpr fb_bitfield kBlue = {0, 5, 0};
+
+bool SameField(const fb_bitfield& a, const fb_bitfield& b) { return a.offset == b.offset && a.length == b.length; }
 
 }  // namespace
 
-const char* DisplayModeProblem(const fb_var_screeninfo& variable, const fb_fix_screeninfo& fixed) {
-    const bool demo_mode = variable.xres == kScreenWidth && variable.yres == kScreenHeight &&
-                           variable.bits_per_pixel == 16 && Field(variable.red, 11, 5) &&
-                           Field(variable.green, 5, 6) && Field(variable.blue, 0, 5) &&
-                           fixed.line_length == kScreenStrideBytes && variable.xoffset == 0 && variable.yoffset == 0;
-    if (demo_mode) return nullptr;
-    return "the display is not in the demo's mode, 320x240 RGB565 with 640-byte lines at the start of the memory";
+bool DisplayModeMatches(const fb_var_screeninfo& variable, const fb_fix_screeninfo& fixed, MessageLine& complaint) {
+    if (variable.xres == kScreenWidth && variable.yres == kScreenHeight && variable.bits_per_pixel == kBitsPerPixel &&
+        SameField(variable.red, kRed) && SameField(variable.green, kGreen) && SameField(variable.blue, kBlue) &&
+        fixed.line_length == kScreenStrideBytes && variable.xoffset == 0 && variable.yoffset == 0)
+        return true;
+    complaint << "the display is not in the demo's mode, " << static_cast<unsigned long>(kScreenWidth) << "x"
+              << static_cast<unsigned long>(kScreenHeight) << " at " << static_cast<unsigned long>(kBitsPerPixel)
+              << " bits per pixel (RGB565) with " << static_cast<unsigned long>(kScreenStrideBytes)
+              << "-byte lines, unpanned";
+    return false;
 }

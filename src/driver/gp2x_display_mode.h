@@ -3,8 +3,10 @@
 // 640-byte lines, the visible picture at the start of the device memory.
 #pragma once
 
+#include "driver/gp2x_message_line.h"
+
 #include <linux/fb.h>
 
-// Null when the mode is the demo's; otherwise what is wrong, as one line
-// without a newline.
-const char* DisplayModeProblem(const fb_var_screeninfo& variable, const fb_fix_screeninfo& fixed);
+// True for the demo's mode; otherwise false, with the mode needed appended
+// to `complaint`.
+bool DisplayModeMatches(const fb_var_screeninfo& variable, const fb_fix_screeninfo& fixed, MessageLine& complaint);

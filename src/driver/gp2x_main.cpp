@@ -64,8 +64,8 @@ int main(int, char**, char** environment) {
     fb_fix_screeninfo fixed = {};
     if (!SysFailed(SysIoctl(descriptor, FBIOGET_VSCREENINFO, &variable)) &&
         !SysFailed(SysIoctl(descriptor, FBIOGET_FSCREENINFO, &fixed))) {
-        if (const char* problem = DisplayModeProblem(variable, fixed))
-            ReturnToMenu(Complaint() << problem, environment);
+        MessageLine complaint = Complaint();
+        if (!DisplayModeMatches(variable, fixed, complaint)) ReturnToMenu(complaint, environment);
     }
 
     const SysMmapArguments mapping = {0, frame_bytes, PROT_WRITE, MAP_SHARED, static_cast<unsigned long>(descriptor), 0};

@@ -28,7 +28,7 @@ constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 constexpr int kPasses = 2;
 
-alignas(4096) std::uint16_t frame[kFramebufferBytes / 2];
+alignas(4096) std::uint16_t frame[kScreenWidth * kScreenHeight];
 
 // The whole number `text`, or -1 if it is none.
 long ParseCount(const char* text) {
