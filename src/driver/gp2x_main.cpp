@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kDevice[] = "/dev/fb0";
 constexpr char kMenuDirectory[] = "/usr/gp2x";
-constexpr char kMenu[] = "/usr/gp2x/gp2xmenu";
+constexpr char kMenu[] = "./gp2xmenu";  // in kMenuDirectory
 constexpr int kStandardError = 2;
 
 // The start of the line that says why the demo cannot start.
@@ -36,9 +36,10 @@ MessageLine Complaint() {
 [[noreturn]] void ReturnToMenu(MessageLine& complaint, char* const* environment) {
     complaint << "\n";
     SysWriteAll(kStandardError, complaint.text(), complaint.length());
-    SysChdir(kMenuDirectory);
-    const char* const arguments[] = {kMenu, nullptr};
-    SysExecve(kMenu, arguments, environment);
+    if (!SysFailed(SysChdir(kMenuDirectory))) {
+        const char* const arguments[] = {kMenu, nullptr};
+        SysExecve(kMenu, arguments, environment);
+    }
     SysExit(1);
 }
 
