@@ -4,7 +4,7 @@
 //
 // With no names, all nine images are written, each as OUTDIR/NAME.png.
 #include "art/painters.h"
-#include "png565/png565.h"
+#include "files/png565.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 // writes them as the PNG sources under assets/.
 #pragma once
 
-#include "png565/image565.h"
+#include "files/image565.h"
 
 Image565 PaintFont1();
 Image565 PaintHorizontalRainbow();

@@ -4,7 +4,7 @@
 //
 //   playfield-asset-sheet OUTPUT.png
 #include "assets/images.h"
-#include "png565/png565.h"
+#include "files/png565.h"
 #include "scroller/scroller.h"
 
 #include <algorithm>
