@@ -3,6 +3,7 @@
 // writes them as the PNG sources under assets/.
 #pragma once
 
+#include "assets/images.h"
 #include "files/image565.h"
 
 Image565 PaintFont1();

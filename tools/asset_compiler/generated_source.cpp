@@ -62,7 +62,11 @@ std::string HeaderSource() {
         "inline constexpr int kImageCount = " +
         std::to_string(AllImageRules().size()) +
         ";\n"
-        "extern const ImageInfo asset_images[kImageCount];\n";
+        "extern const ImageInfo asset_images[kImageCount];\n\n"
+        "// The names alone, in the same order, for programs that make the images\n"
+        "// rather than read them.\n"
+        "inline constexpr const char* image_names[kImageCount] = {\"" +
+        ImageNames("\", \"") + "\"};\n";
     return text;
 }
 
