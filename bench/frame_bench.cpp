@@ -4,7 +4,8 @@
 // from eight windows of a 640x480 image (half of them at odd columns) into
 // the framebuffer row, the least any eight-layer frame must move.
 #include "assets/images.h"
-#include "effects/effects.h"
+#include "driver/playlist.h"
+#include "driver/screen.h"
 #include "line/line_variants.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +39,7 @@ void EightLayerCopyFloor(benchmark::State& state) {
         for (int y = 0; y < kScreenHeight; ++y) {
             std::uint8_t* row = framebuffer + y * kScreenStrideBytes;
             for (int k = 0; k < kEightLayers; ++k) {
-                const std::uint16_t* line = sinus + (y + 30 * k) * 640 + 40 * k + (k & 1);
+                const std::uint16_t* line = sinus + (y + 30 * k) * sinus_width + 40 * k + (k & 1);
                 std::memcpy(row, line, kScreenStrideBytes);
             }
         }
@@ -49,17 +50,12 @@ void EightLayerCopyFloor(benchmark::State& state) {
 
 int RegisterAll() {
     benchmark::RegisterBenchmark("frame/copy_floor_8_layers", EightLayerCopyFloor);
-    const struct {
-        const char* name;
-        int (*render)(void*);
-    } screens[] = {{"screen1", screen1}, {"screen2", screen2}, {"screen3", screen3}, {"screen4", screen4},
-                   {"screen5", screen5}};
-    for (const auto& s : screens) {
+    for (const PlaylistEntry& entry : playlist) {
         for (int v = 0; v < line_variant_count; ++v) {
             const LinePrimitives* set = line_variants[v];
             if (!set->runs_here()) continue;
-            benchmark::RegisterBenchmark(("frame/" + std::string(s.name) + "/" + set->name).c_str(), Frame, s.render,
-                                         set);
+            benchmark::RegisterBenchmark(("frame/" + std::string(entry.effect_name) + "/" + set->name).c_str(), Frame,
+                                         entry.render, set);
         }
     }
     return 0;

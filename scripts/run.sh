@@ -34,7 +34,7 @@ fi
 render="$build/frontends/render/playfield-render"
 mkdir -p out
 echo "playfield: no display here; rendering the demo to out/" >&2
-"$render" --frames 7250 --out out/playfield.mp4
+"$render" --cycles 1 --out out/playfield.mp4
 "$render" --contact-sheet out/effects.png
-echo "The demo, one whole cycle of its five effects (7250 frames, 2 minutes at 60 fps): $PWD/out/playfield.mp4"
+echo "The demo, one whole cycle of its five effects at 60 fps: $PWD/out/playfield.mp4"
 echo "One frame of each effect, in playlist order: $PWD/out/effects.png"

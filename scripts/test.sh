@@ -3,7 +3,9 @@
 # warnings as errors, and the AddressSanitizer/UndefinedBehaviorSanitizer
 # build, then the ARM cross builds of the engine (the device's ARMv4T, ARMv7
 # with NEON, AArch64) with their tests under qemu; the cross builds use the
-# GCC build's asset compiler. Exits non-zero on the first failure.
+# GCC build's asset compiler. ctest starts one process per test; each GCC
+# test program also runs once as a whole, its tests shuffled, so that no
+# test depends on another's leftovers. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/require-packages.sh
@@ -18,5 +20,11 @@ for preset in gcc clang sanitize armv4t armv7-neon aarch64; do
     cmake --build --preset "$preset" -j "$jobs"
     echo "== $preset: test"
     ctest --preset "$preset" -j "$jobs"
+    if [ "$preset" = gcc ]; then
+        for program in build/gcc/tests/*/playfield-*-tests; do
+            echo "== gcc: $program, whole and shuffled"
+            "$program" --gtest_shuffle --gtest_brief=1
+        done
+    fi
 done
 echo "== all test runs passed"

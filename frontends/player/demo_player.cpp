@@ -1,8 +1,10 @@
 // The in-memory framebuffer the front-ends play into, and its playlist position.
 #include "demo_player.h"
 
-#include "effects/effects.h"
+#include "driver/screen.h"
 #include "line/line_variants.h"
+
+#include <algorithm>
 
 DemoPlayer::DemoPlayer() : framebuffer_(kScreenWidth * kScreenHeight) { SelectLinePrimitives(); }
 
@@ -10,4 +12,12 @@ void DemoPlayer::RenderNextFrame() {
     effect_name_ = playlist[position_.entry].effect_name;
     PlayNextFrame(position_, framebuffer_.data());
     ++frames_rendered_;
+}
+
+void DemoPlayer::Restart() {
+    RestartDemo();
+    position_ = {};
+    frames_rendered_ = 0;
+    effect_name_ = "";
+    std::fill(framebuffer_.begin(), framebuffer_.end(), std::uint16_t{0});
 }

@@ -13,9 +13,12 @@ class DemoPlayer {
 public:
     DemoPlayer();
     void RenderNextFrame();
+    // Puts the engine and the player back at program start: the next frame
+    // rendered is frame 0 again.
+    void Restart();
 
     long long frames_rendered() const { return frames_rendered_; }
-    // The last frame rendered: 320x240 pixels, row stride 640 bytes.
+    // The last frame rendered: the screen's pixels, row after row.
     const std::uint16_t* frame() const { return framebuffer_.data(); }
     // The effect that rendered it.
     const char* effect_name() const { return effect_name_; }

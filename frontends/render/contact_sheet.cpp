@@ -6,8 +6,9 @@
 #include "pending_file.h"
 #include "progress_bar.h"
 
-#include "effects/effects.h"
-#include "png565/png565.h"
+#include "driver/playlist.h"
+#include "driver/screen.h"
+#include "files/png565.h"
 
 #include <algorithm>
 #include <vector>

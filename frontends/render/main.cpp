@@ -8,6 +8,8 @@
 #include "frame_sink.h"
 #include "render_tasks.h"
 
+#include "driver/playlist.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,13 +18,14 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: playfield-render [--start N] [--frames K] [--format png|rgb565] --out PATH\n"
+const std::string kUsage =
+    "usage: playfield-render [--start N] [--frames K | --cycles C] [--format png|rgb565] --out PATH\n"
     "       playfield-render --export-assets DIR\n"
     "       playfield-render --contact-sheet FILE.png\n"
     "\n"
     "Plays the demo from its first frame into memory and writes frames N to\n"
-    "N+K-1 (defaults: N = 0, K = 1; one cycle of the playlist is 7250 frames):\n"
+    "N+K-1 (defaults: N = 0, K = 1; --cycles C makes K C whole cycles of the\n"
+    "playlist, " + std::to_string(playlist_cycle_frames) + " frames each):\n"
     "  --format png     PATH is a directory; frame n becomes PATH/frame-nnnnnn.png\n"
     "  --format rgb565  PATH is a file, or - for standard output: the raw frames\n"
     "                   back to back, 153600 bytes each, pixels little-endian\n"
@@ -37,7 +40,7 @@ constexpr long long kMaxFrames = 1'000'000'000'000;
 
 struct Request {
     enum class Task { frames, export_assets, contact_sheet, help } task = Task::frames;
-    std::optional<long long> start, frames;
+    std::optional<long long> start, frames, cycles;
     std::optional<FrameFormat> format;
     std::optional<std::string> out, export_directory, contact_sheet;
 };
@@ -61,8 +64,8 @@ std::string Parse(int argc, char** argv, Request& request) {
             request.task = Request::Task::help;
             return {};
         }
-        static constexpr const char* kValued[] = {"--start", "--frames", "--format", "--out", "--export-assets",
-                                                  "--contact-sheet"};
+        static constexpr const char* kValued[] = {"--start", "--frames", "--cycles", "--format", "--out",
+                                                  "--export-assets", "--contact-sheet"};
         if (std::find(std::begin(kValued), std::end(kValued), option) == std::end(kValued))
             return "unknown argument '" + option + "'";
         if (i + 1 == argc) return option + " needs a value";
@@ -73,12 +76,14 @@ std::string Parse(int argc, char** argv, Request& request) {
             return {};
         };
         std::string problem;
-        if (option == "--start" || option == "--frames") {
-            const std::optional<long long> count = ParseCount(value);
-            if (!count || (option == "--frames" && *count == 0))
-                return option + " needs a whole number" + (option == "--frames" ? " from 1" : "") + ", not '" +
-                       value + "'";
-            problem = set_once(option == "--start" ? request.start : request.frames, *count);
+        if (option == "--start" || option == "--frames" || option == "--cycles") {
+            const bool positive = option != "--start";
+            std::optional<long long> count = ParseCount(value);
+            if (option == "--cycles" && count && *count > kMaxFrames / playlist_cycle_frames) count.reset();
+            if (!count || (positive && *count == 0))
+                return option + " needs a whole number" + (positive ? " from 1" : "") + ", not '" + value + "'";
+            problem = set_once(option == "--start" ? request.start : option == "--frames" ? request.frames : request.cycles,
+                               *count);
         } else if (option == "--format") {
             if (std::strcmp(value, "png") != 0 && std::strcmp(value, "rgb565") != 0)
                 return std::string("--format is png or rgb565, not '") + value + "'";
@@ -93,6 +98,8 @@ std::string Parse(int argc, char** argv, Request& request) {
         if (!problem.empty()) return problem;
     }
 
+    if (request.frames && request.cycles) return "--frames and --cycles cannot go together";
+    if (request.cycles) request.frames = *request.cycles * playlist_cycle_frames;
     const bool frame_options = request.start || request.frames || request.format || request.out;
     const int tasks = (frame_options ? 1 : 0) + (request.export_directory ? 1 : 0) + (request.contact_sheet ? 1 : 0);
     if (tasks > 1) return "--export-assets, --contact-sheet and the frame options go alone";
@@ -116,14 +123,14 @@ int main(int argc, char** argv) {
     Request request;
     const std::string problem = Parse(argc, argv, request);
     if (!problem.empty()) {
-        std::fprintf(stderr, "playfield-render: %s\n%s", problem.c_str(), kUsage);
+        std::fprintf(stderr, "playfield-render: %s\n%s", problem.c_str(), kUsage.c_str());
         return 2;
     }
 
     std::string error;
     switch (request.task) {
     case Request::Task::help:
-        std::fputs(kUsage, stdout);
+        std::fputs(kUsage.c_str(), stdout);
         return 0;
     case Request::Task::frames:
         error = RenderFrames(request.start.value_or(0), request.frames.value_or(1), *request.format, *request.out);

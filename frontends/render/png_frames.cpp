@@ -1,8 +1,8 @@
 // Frames as numbered PNG files, each written complete or not at all.
 #include "frame_sink.h"
 
-#include "effects/effects.h"
-#include "png565/png565.h"
+#include "driver/screen.h"
+#include "files/png565.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

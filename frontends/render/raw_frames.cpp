@@ -3,7 +3,7 @@
 #include "frame_sink.h"
 #include "pending_file.h"
 
-#include "effects/effects.h"
+#include "driver/screen.h"
 
 #include <unistd.h>
 

@@ -10,7 +10,7 @@
 #include "interrupt_cleanup.h"
 #include "pending_file.h"
 
-#include "effects/effects.h"
+#include "driver/screen.h"
 
 #include <fcntl.h>
 #include <signal.h>

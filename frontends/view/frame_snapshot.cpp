@@ -2,8 +2,8 @@
 // writer.
 #include "frame_snapshot.h"
 
-#include "effects/effects.h"
-#include "png565/png565.h"
+#include "driver/screen.h"
+#include "files/png565.h"
 
 #include <cstdio>
 #include <filesystem>

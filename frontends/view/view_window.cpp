@@ -1,7 +1,7 @@
 // SDL window, renderer and texture of the viewer.
 #include "view_window.h"
 
-#include "effects/effects.h"
+#include "driver/screen.h"
 
 #include <SDL.h>
 

@@ -11,10 +11,10 @@
 enable_language(ASM)
 
 # What a program without a C library needs: linked, it brings the objects
-# and the link options of such a program.
-add_library(playfield_gp2x_runtime OBJECT gp2x_start.S gp2x_syscalls.S gp2x_memory.S gp2x_message_line.cpp)
-target_include_directories(playfield_gp2x_runtime PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(playfield_gp2x_runtime PRIVATE playfield_engine_options)
+# and the link options of such a program, and the start-up message line.
+add_library(playfield_gp2x_runtime OBJECT gp2x_start.S gp2x_syscalls.S gp2x_memory.S)
+playfield_publish_room(playfield_gp2x_runtime)
+target_link_libraries(playfield_gp2x_runtime PUBLIC playfield_device_start PRIVATE playfield_engine_options)
 target_link_options(playfield_gp2x_runtime INTERFACE -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none)
 
 function(playfield_add_gp2x_program target output_name)
@@ -22,9 +22,9 @@ function(playfield_add_gp2x_program target output_name)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output_name} SUFFIX .gpe)
   target_link_libraries(${target} PRIVATE
     playfield_gp2x_runtime playfield_line_armv4_direct
-    playfield_playlist playfield_effects playfield_scroller playfield_assets
+    playfield_playlist playfield_effects playfield_scroller playfield_assets playfield_screen
     playfield_engine_options)
 endfunction()
 
-playfield_add_gp2x_program(playfield-gpe playfield gp2x_main.cpp gp2x_display_mode.cpp)
+playfield_add_gp2x_program(playfield-gpe playfield gp2x_main.cpp)
 playfield_add_gp2x_program(playfield-profile-gpe playfield-profile gp2x_profile_main.cpp)

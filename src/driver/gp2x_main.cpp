@@ -8,11 +8,11 @@
 // program, as programs started from that menu end; where the menu does not
 // exist the program exits with status 1. A device that does not answer the
 // mode query is taken to be in the demo's mode.
-#include "driver/gp2x_display_mode.h"
-#include "driver/gp2x_message_line.h"
+#include "driver/framebuffer_mode.h"
 #include "driver/gp2x_syscalls.h"
+#include "driver/message_line.h"
 #include "driver/playlist.h"
-#include "effects/effects.h"
+#include "driver/screen.h"
 
 #include <asm-generic/fcntl.h>
 #include <linux/fb.h>
@@ -35,7 +35,7 @@ MessageLine Complaint() {
 
 [[noreturn]] void ReturnToMenu(MessageLine& complaint, char* const* environment) {
     complaint << "\n";
-    SysWriteAll(kStandardError, complaint.text(), complaint.length());
+    SysWriteAll(kStandardError, complaint.text(), static_cast<unsigned long>(complaint.length()));
     if (!SysFailed(SysChdir(kMenuDirectory))) {
         const char* const arguments[] = {kMenu, nullptr};
         SysExecve(kMenu, arguments, environment);
@@ -43,7 +43,7 @@ MessageLine Complaint() {
     SysExit(1);
 }
 
-unsigned long ErrorNumber(long result) { return static_cast<unsigned long>(-result); }
+unsigned ErrorNumber(long result) { return static_cast<unsigned>(-result); }
 
 }  // namespace
 
@@ -57,19 +57,21 @@ int main(int, char**, char** environment) {
     const long examined = SysFstat(descriptor, &status);
     if (SysFailed(examined))
         ReturnToMenu(Complaint() << "cannot be examined (error " << ErrorNumber(examined) << ")", environment);
-    const unsigned long frame_bytes = kFramebufferBytes;
-    if (S_ISREG(status.st_mode) && status.st_size < frame_bytes)
-        ReturnToMenu(Complaint() << "holds " << status.st_size << " bytes, a frame needs " << frame_bytes, environment);
+    if (S_ISREG(status.st_mode) && status.st_size < static_cast<unsigned long>(kFramebufferBytes))
+        ReturnToMenu(Complaint() << "holds " << static_cast<unsigned>(status.st_size) << " bytes, a frame needs "
+                                 << static_cast<unsigned>(kFramebufferBytes),
+                     environment);
 
     fb_var_screeninfo variable = {};
     fb_fix_screeninfo fixed = {};
     if (!SysFailed(SysIoctl(descriptor, FBIOGET_VSCREENINFO, &variable)) &&
         !SysFailed(SysIoctl(descriptor, FBIOGET_FSCREENINFO, &fixed))) {
         MessageLine complaint = Complaint();
-        if (!DisplayModeMatches(variable, fixed, complaint)) ReturnToMenu(complaint, environment);
+        if (!FramebufferModeMatches(variable, fixed, complaint)) ReturnToMenu(complaint, environment);
     }
 
-    const SysMmapArguments mapping = {0, frame_bytes, PROT_WRITE, MAP_SHARED, static_cast<unsigned long>(descriptor), 0};
+    const SysMmapArguments mapping = {0, kFramebufferBytes, PROT_WRITE, MAP_SHARED,
+                                      static_cast<unsigned long>(descriptor), 0};
     const long address = SysMmap(&mapping);
     if (SysFailed(address))
         ReturnToMenu(Complaint() << "cannot be mapped (error " << ErrorNumber(address) << ")", environment);

@@ -13,10 +13,10 @@
 // to standard output, 153600 bytes of RGB565, in frame order. K must lie
 // from 1 to the length of the shortest entry, else the program exits with
 // status 2.
-#include "driver/gp2x_message_line.h"
+#include "driver/message_line.h"
 #include "driver/gp2x_syscalls.h"
 #include "driver/playlist.h"
-#include "effects/effects.h"
+#include "driver/screen.h"
 
 #include <cstdint>
 
@@ -55,8 +55,8 @@ long AnnounceWindows(long count) {
         long first = (pass - 1) * static_cast<long>(playlist_cycle_frames);
         for (int entry = 0; entry < playlist_length; ++entry) {
             MessageLine line;
-            line << playlist[entry].effect_name << " " << static_cast<unsigned long>(pass) << " "
-                 << static_cast<unsigned long>(first) << " " << static_cast<unsigned long>(count) << "\n";
+            line << playlist[entry].effect_name << " " << static_cast<unsigned>(pass) << " "
+                 << static_cast<unsigned>(first) << " " << static_cast<unsigned>(count) << "\n";
             SysWriteAll(kStandardError, line.text(), line.length());
             end = first + count;
             first += playlist[entry].frames;
@@ -71,7 +71,7 @@ int main(int argc, char** argv, char**) {
     const long count = argc == 2 ? ParseCount(argv[1]) : -1;
     if (count < 1 || count > ShortestEntry()) {
         MessageLine usage;
-        usage << "usage: playfield-profile.gpe K, K from 1 to " << static_cast<unsigned long>(ShortestEntry()) << "\n";
+        usage << "usage: playfield-profile.gpe K, K from 1 to " << static_cast<unsigned>(ShortestEntry()) << "\n";
         SysWriteAll(kStandardError, usage.text(), usage.length());
         SysExit(2);
     }

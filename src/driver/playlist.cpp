@@ -1,16 +1,7 @@
-// The playlist: screen1, screen4, screen5, screen2, screen3 for 1000, 1000,
-// 2500, 750 and 2000 frames, then again from the top, forever. Nothing
-// happens between two frames and no effect is ever reset.
+// The frame step and the engine's return to program start.
 #include "driver/playlist.h"
 
-#include "effects/effects.h"
-
-const PlaylistEntry playlist[] = {
-    {"screen1", screen1, 1000}, {"screen4", screen4, 1000}, {"screen5", screen5, 2500},
-    {"screen2", screen2, 750},  {"screen3", screen3, 2000},
-};
-const int playlist_length = sizeof playlist / sizeof playlist[0];
-const int playlist_cycle_frames = 7250;
+#include "scroller/scroller.h"
 
 void PlayNextFrame(PlaylistPosition& position, void* framebuffer) {
     playlist[position.entry].render(framebuffer);
@@ -26,4 +17,9 @@ int PlaylistEntryOfFrame(long long frame_number) {
         if (in_cycle < playlist[entry].frames) return entry;
         in_cycle -= playlist[entry].frames;
     }
+}
+
+void RestartDemo() {
+    RestartEffects();
+    RestartScroller();
 }

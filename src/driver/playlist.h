@@ -1,7 +1,9 @@
 // The playlist: which effect renders which frame, and the one step that
-// every program (the device driver, the renderer, the front-ends) takes per
-// frame.
+// every program (the device drivers, the renderer, the front-ends) takes
+// per frame.
 #pragma once
+
+#include "effects/effects.h"
 
 struct PlaylistEntry {
     const char* effect_name;
@@ -9,9 +11,19 @@ struct PlaylistEntry {
     int frames;  // consecutive frames per cycle
 };
 
-extern const PlaylistEntry playlist[];
-extern const int playlist_length;
-extern const int playlist_cycle_frames;  // frames in one pass of the whole list
+// screen1, screen4, screen5, screen2, screen3, then again from the top,
+// forever. Nothing happens between two frames and no effect is reset.
+inline constexpr PlaylistEntry playlist[] = {
+    {"screen1", screen1, 1000}, {"screen4", screen4, 1000}, {"screen5", screen5, 2500},
+    {"screen2", screen2, 750},  {"screen3", screen3, 2000},
+};
+inline constexpr int playlist_length = sizeof playlist / sizeof playlist[0];
+// Frames in one pass of the whole list.
+inline constexpr int playlist_cycle_frames = [] {
+    int frames = 0;
+    for (const PlaylistEntry& entry : playlist) frames += entry.frames;
+    return frames;
+}();
 
 // Where a program stands in the playlist: the entry playing and the frames
 // it has rendered so far (the driver's frame counter).
@@ -25,3 +37,8 @@ void PlayNextFrame(PlaylistPosition& position, void* framebuffer);
 
 // The entry that renders frame n, counted from 0 at program start.
 int PlaylistEntryOfFrame(long long frame_number);
+
+// Puts the whole engine back at program start: every effect's motion, the
+// scroller's strip and cursor, the image table and the line buffers. A
+// program then plays from a fresh PlaylistPosition as from program load.
+void RestartDemo();

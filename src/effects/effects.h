@@ -1,6 +1,6 @@
-// The five effects. Each call renders one complete 320x240 RGB565 frame
-// into the framebuffer at the given byte address (stride 640 bytes, only
-// written, never read), advances the effect's own motion state by one
+// The five effects. Each call renders one complete frame into the
+// framebuffer at the given byte address (the display of driver/screen.h,
+// only written, never read), advances the effect's own motion state by one
 // frame and returns 0.
 #pragma once
 
@@ -12,7 +12,6 @@ int screen4(void* framebuffer);
 int screen5(void* framebuffer);
 }
 
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 240;
-inline constexpr int kScreenStrideBytes = 640;
-inline constexpr int kFramebufferBytes = kScreenStrideBytes * kScreenHeight;
+// Puts every effect's motion state, the image table and the shared line
+// buffers back as they are at program load.
+void RestartEffects();

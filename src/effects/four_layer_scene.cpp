@@ -1,12 +1,15 @@
 // Row composition and motion of the four-playfield scene.
 #include "effects/four_layer_scene.h"
 
+#include "assets/images.h"
 #include "effects/line_buffers.h"
 
 namespace {
-constexpr int kHorizontalWidth = 640;
-constexpr int kVerticalWidth = 320;
-constexpr int kSplashWidth = 1280;
+// The rainbow and the cubic scenes cut their layers from images of the same sizes.
+static_assert(horizontal_rainbow_width == cubic_horizontal_width && vertical_rainbow_width == cubic_vertical_width);
+constexpr int kHorizontalWidth = horizontal_rainbow_width;
+constexpr int kVerticalWidth = vertical_rainbow_width;
+constexpr int kSplashWidth = splashes1_width;
 }  // namespace
 
 void MixFourLayers(int y, const FourLayerImages& images, const FourLayerMotion& m) {

@@ -17,9 +17,9 @@ struct FourLayerMotion {
 };
 
 struct FourLayerImages {
-    const std::uint16_t* horizontal;  // 640 x 240, layers 1 and 2
-    const std::uint16_t* vertical;    // 320 x 480, layers 3 and 4
-    const std::uint16_t* splash;      // 1280 x 240
+    const std::uint16_t* horizontal;  // the size of horizontal_rainbow, layers 1 and 2
+    const std::uint16_t* vertical;    // the size of vertical_rainbow, layers 3 and 4
+    const std::uint16_t* splash;      // splashes1
 };
 
 // ibuf1 = the equal mix of the four layers' lines for framebuffer row y.

@@ -2,7 +2,7 @@
 #include "effects/line_buffers.h"
 
 extern "C" {
-alignas(64) std::uint16_t ibuf1[512] = {};
-alignas(64) std::uint16_t ibuf2[512] = {};
-alignas(64) std::uint16_t ibuf3[512] = {};
+alignas(64) std::uint16_t ibuf1[kLineBufferPixels] = {};
+alignas(64) std::uint16_t ibuf2[kLineBufferPixels] = {};
+alignas(64) std::uint16_t ibuf3[kLineBufferPixels] = {};
 }

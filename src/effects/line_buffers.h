@@ -6,16 +6,18 @@
 // Each holds 512 pixels, of which the primitives use the first 320.
 #pragma once
 
-#include "effects/effects.h"
+#include "driver/screen.h"
 #include "line/line.h"
 #include "scroller/scroller.h"
 
 #include <cstdint>
 
+inline constexpr int kLineBufferPixels = 512;
+
 extern "C" {
-extern std::uint16_t ibuf1[512];
-extern std::uint16_t ibuf2[512];
-extern std::uint16_t ibuf3[512];
+extern std::uint16_t ibuf1[kLineBufferPixels];
+extern std::uint16_t ibuf2[kLineBufferPixels];
+extern std::uint16_t ibuf3[kLineBufferPixels];
 }
 
 // Framebuffer row y, 640 bytes from row y - 1.
@@ -33,5 +35,5 @@ inline bool InTextBand(int y, std::int32_t textscrollerY) { return y >= textscro
 // A band row: the strip's row laid over the background finished in ibuf1,
 // written to the framebuffer row.
 inline void LayTextOver(std::uint16_t* framebuffer_row, int y, std::int32_t textscrollerY) {
-    RGB16bppLineMaskFgBg(framebuffer_row, scrollbuffer + (y - textscrollerY) * 320, ibuf1);
+    RGB16bppLineMaskFgBg(framebuffer_row, scrollbuffer + (y - textscrollerY) * kStripWidth, ibuf1);
 }

@@ -1,24 +1,25 @@
 // Window placement, row composition and turning of the eight-window orbit.
 #include "effects/orbit_windows.h"
 
+#include "assets/images.h"
 #include "effects/line_buffers.h"
 #include "effects/trig_tables.h"
 
 namespace {
 
-constexpr int kImageWidth = 640;
-constexpr int kImageLastRow = 479;
+// Both orbiting effects read images of this one size.
+static_assert(sinus_width == niceplace_width && sinus_height == niceplace_height);
+constexpr int kImageWidth = sinus_width;
+constexpr int kImageLastRow = sinus_height - 1;
 
 int ClampRow(int row) { return row < 0 ? 0 : row > kImageLastRow ? kImageLastRow : row; }
 
 }  // namespace
 
 void PlaceOrbitWindows(OrbitLayers& layers, std::int32_t x, std::int32_t y) {
-    for (int k = 0; k < kOrbitLayerCount; ++k) {
-        const std::int32_t angle = layers.*kOrbitAngle[k];
-        const std::int32_t len = layers.*kOrbitLen[k];
-        layers.*kOrbitX[k] = ((SinIntTable[angle] * len) >> 10) + x;
-        layers.*kOrbitY[k] = ((CosIntTable[angle] * len) >> 10) + y;
+    for (OrbitLayer& layer : layers) {
+        layer.x = ((SinIntTable[layer.angle] * layer.len) >> 10) + x;
+        layer.y = ((CosIntTable[layer.angle] * layer.len) >> 10) + y;
     }
 }
 
@@ -27,7 +28,7 @@ void ComposeOrbitFrame(void* framebuffer, const std::uint16_t* image, const Orbi
     for (int y = 0; y < kScreenHeight; ++y) {
         const std::uint16_t* line[kOrbitLayerCount];
         for (int k = 0; k < kOrbitLayerCount; ++k)
-            line[k] = ImageLine(image, kImageWidth, layers.*kOrbitX[k], ClampRow(layers.*kOrbitY[k] + y));
+            line[k] = ImageLine(image, kImageWidth, layers[k].x, ClampRow(layers[k].y + y));
         RGB16bppLineAdd(ibuf1, line[0], line[1]);
         RGB16bppLineAdd(ibuf2, line[2], line[3]);
         RGB16bppLineAdd(ibuf1, ibuf1, ibuf2);
@@ -45,9 +46,8 @@ void ComposeOrbitFrame(void* framebuffer, const std::uint16_t* image, const Orbi
 }
 
 void TurnOrbit(OrbitLayers& layers) {
-    for (int k = 0; k < kOrbitLayerCount; ++k) {
-        std::int32_t& angle = layers.*kOrbitAngle[k];
-        angle += 1;
-        if (angle > 359) angle = 0;
+    for (OrbitLayer& layer : layers) {
+        layer.angle += 1;
+        if (layer.angle > 359) layer.angle = 0;
     }
 }

@@ -1,14 +1,18 @@
 // screen1: four rainbow playfields mixed in equal parts under the fixed
 // splash panel 2, with the scroller at two pixels per frame.
+#include "assets/images.h"
 #include "effects/four_layer_scene.h"
-#include "effects/image_table.h"
 #include "effects/line_buffers.h"
+#include "effects/screen_restarts.h"
 
 namespace {
-constinit FourLayerMotion motion = {0, 0, 0, 0};
-constexpr std::int32_t textscrollerY = 207;
-constexpr std::int32_t kSplashPanel2 = 640;
+constexpr FourLayerMotion kProgramStart = {0, 0, 0, 0};
+constinit FourLayerMotion motion = kProgramStart;
+constexpr std::int32_t textscrollerY = kTextBandFirstRow;
+constexpr std::int32_t kSplashPanel2 = 2 * kScreenWidth;
 }  // namespace
+
+void RestartScreen1() { motion = kProgramStart; }
 
 extern "C" int screen1(void* framebuffer) {
     ScrollText2x(scrollbuffer, image_table.font1, TransTable1);

@@ -5,19 +5,20 @@
 // next N glyph columns into the right end of each row, then moves the
 // cursor on. The cursor moves to the next character only once the column
 // passes 31, and returns to the start of the message after the last one.
+#include "assets/images.h"
 #include "line/line.h"
 #include "scroller/scroller.h"
 
 extern "C" {
-alignas(16) std::uint16_t scrollbuffer[320 * 32] = {};
+alignas(16) std::uint16_t scrollbuffer[kStripWidth * kStripRows] = {};
 std::int32_t textposition = 0;
 std::int32_t charsubposition = 0;
 }
 
 namespace {
 
-constexpr int kStripWidth = 320;
 constexpr int kGlyphWidth = 32;
+static_assert(font1_height == kStripRows, "a glyph is as high as the strip");
 
 template <int N>
 int ScrollStep(std::uint16_t* strip, const std::uint16_t* font, const std::uint8_t* table,
@@ -46,17 +47,23 @@ int ScrollStep(std::uint16_t* strip, const std::uint16_t* font, const std::uint8
 extern "C" {
 
 int ScrollText(std::uint16_t* strip, const std::uint16_t* font, const std::uint8_t* table) {
-    static constexpr std::int32_t fontbitmapwitdh = 1920;
+    static constexpr std::int32_t fontbitmapwitdh = font1_width;
     return ScrollStep<1>(strip, font, table, ShiftLineLeft, fontbitmapwitdh);
 }
 
 int ScrollText2x(std::uint16_t* strip, const std::uint16_t* font, const std::uint8_t* table) {
-    static constexpr std::int32_t fontbitmapwitdh = 1920;
+    static constexpr std::int32_t fontbitmapwitdh = font1_width;
     return ScrollStep<2>(strip, font, table, ShiftLineLeft2x, fontbitmapwitdh);
 }
 
 int ScrollText4x(std::uint16_t* strip, const std::uint16_t* font, const std::uint8_t* table) {
-    static constexpr std::int32_t fontbitmapwitdh = 1920;
+    static constexpr std::int32_t fontbitmapwitdh = font1_width;
     return ScrollStep<4>(strip, font, table, ShiftLineLeft4x, fontbitmapwitdh);
 }
+}
+
+void RestartScroller() {
+    for (std::uint16_t& pixel : scrollbuffer) pixel = 0;
+    textposition = 0;
+    charsubposition = 0;
 }

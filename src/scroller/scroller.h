@@ -1,21 +1,29 @@
-// The text scroller: the 320x32 scroll strip, the message, the character
-// table and the step operations that feed the message in column by column.
+// The text scroller: the scroll strip, the message, the character table and
+// the step operations that feed the message in column by column.
 //
 // Each step shifts every strip row left by N pixels and paints the next N
 // glyph columns at the right edge; the message and the cursor are shared by
-// all three speeds and never reset.
+// all three speeds and never reset while the demo plays.
 #pragma once
+
+#include "driver/screen.h"
 
 #include <cstdint>
 
+// The strip is as wide as the screen and as high as the text band.
+inline constexpr int kStripWidth = kScreenWidth;
+inline constexpr int kStripRows = kTextBandRows;
+inline constexpr int kTextBytes = 4096;
+
 extern "C" {
-// 320 x 32 pixels, row stride 640 bytes, all 0 at program load.
-extern std::uint16_t scrollbuffer[320 * 32];
+// kStripWidth x kStripRows pixels, row stride kStripWidth x 2 bytes, all 0
+// at program load.
+extern std::uint16_t scrollbuffer[kStripWidth * kStripRows];
 // Slot of each character code in the font strip; 0 (blank) for codes
 // without a glyph.
 extern const std::uint8_t TransTable1[256];
 // The message: one character per byte, ended by NUL, zero after the NUL.
-extern std::uint8_t text[4096];
+extern std::uint8_t text[kTextBytes];
 // The cursor: character being fed in, and its next glyph column (0-31).
 extern std::int32_t textposition;
 extern std::int32_t charsubposition;
@@ -25,5 +33,6 @@ int ScrollText2x(std::uint16_t* strip, const std::uint16_t* font, const std::uin
 int ScrollText4x(std::uint16_t* strip, const std::uint16_t* font, const std::uint8_t* table);
 }
 
-inline constexpr int kStripRows = 32;
-inline constexpr int kTextBytes = 4096;
+// Puts the strip and the cursor back as they are at program load. The
+// message is left as it is: nothing in the engine writes it.
+void RestartScroller();

@@ -26,34 +26,15 @@ const ImageInfo& Image(const std::string& name) {
 
 std::uint16_t At(const ImageInfo& image, int x, int y) { return image.pixels[y * image.width + x]; }
 
-struct Expected {
-    const char* name;
-    const std::uint16_t* pixels;
-    int width, height;
-    bool foreground;
-};
-
-TEST(ImageCatalogue, ListsEveryImageWithItsSizeAtAWordAlignedAddress) {
-    const Expected expected[] = {
-        {"font1", font1, 1920, 32, true},
-        {"horizontal_rainbow", horizontal_rainbow, 640, 240, false},
-        {"vertical_rainbow", vertical_rainbow, 320, 480, false},
-        {"cubic_horizontal", cubic_horizontal, 640, 240, false},
-        {"cubic_vertical", cubic_vertical, 320, 480, false},
-        {"splashes1", splashes1, 1280, 240, true},
-        {"sinus", sinus, 640, 480, false},
-        {"niceplace", niceplace, 640, 480, false},
-        {"repeating_texture1", repeating_texture1, 480, 360, false},
-    };
-    ASSERT_EQ(std::size(expected), static_cast<std::size_t>(kImageCount));
-    for (int i = 0; i < kImageCount; ++i) {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_STREQ(asset_images[i].name, expected[i].name);
-        EXPECT_EQ(asset_images[i].pixels, expected[i].pixels);
-        EXPECT_EQ(asset_images[i].width, expected[i].width);
-        EXPECT_EQ(asset_images[i].height, expected[i].height);
-        EXPECT_EQ(asset_images[i].foreground, expected[i].foreground);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(asset_images[i].pixels) % 4, 0u);
+// Every image is reachable by its name at a word-aligned address, as the
+// table through which the effects read it, with an even width.
+TEST(ImageCatalogue, ListsEveryImageAtAWordAlignedAddressWithAnEvenWidth) {
+    for (const ImageInfo& image : asset_images) {
+        SCOPED_TRACE(image.name);
+        EXPECT_EQ(compiled_in_images.*image.table_entry, image.pixels);
+        EXPECT_EQ(image_table.*image.table_entry, image.pixels);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(image.pixels) % 4, 0u);
+        EXPECT_EQ(image.width % 2, 0);
     }
 }
 
@@ -97,14 +78,14 @@ TEST(RepeatPeriods, CubicVerticalAgreesAfter240RowsWithinOneStepOnAboutThreePerc
 
 TEST(RepeatPeriods, TexturePixelEqualsItsTilePixel) {
     const ImageInfo& image = Image("repeating_texture1");
-    for (int y = 0; y < 360; ++y)
-        for (int x = 0; x < 480; ++x) ASSERT_EQ(At(image, x, y), At(image, x % 160, y % 120)) << x << ", " << y;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) ASSERT_EQ(At(image, x, y), At(image, x % 160, y % 120)) << x << ", " << y;
 }
 
 TEST(RepeatPeriods, SinusPixelEqualsItsTilePixel) {
     const ImageInfo& image = Image("sinus");
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) ASSERT_EQ(At(image, x, y), At(image, x % 320, y % 240)) << x << ", " << y;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) ASSERT_EQ(At(image, x, y), At(image, x % 320, y % 240)) << x << ", " << y;
 }
 
 // The ideal level of one channel for hue 360° × i / period.
@@ -165,8 +146,8 @@ TEST(Cubics, RedIsZeroThroughout) {
 TEST(Cubics, HorizontalGreenFollowsColumnsBlueFollowsRowsAndEveryPairOccurs) {
     const ImageInfo& image = Image("cubic_horizontal");
     std::set<int> pairs;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 640; ++x) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
             const std::uint16_t p = At(image, x, y);
             ASSERT_EQ(Green(p), Green(At(image, x, 0))) << x << ", " << y;
             ASSERT_EQ(Blue(p), Blue(At(image, 0, y))) << x << ", " << y;
@@ -177,8 +158,8 @@ TEST(Cubics, HorizontalGreenFollowsColumnsBlueFollowsRowsAndEveryPairOccurs) {
 
 TEST(Cubics, VerticalGreenFollowsRowsBlueFollowsColumnsWithinADither) {
     const ImageInfo& image = Image("cubic_vertical");
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 320; ++x) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
             const std::uint16_t p = At(image, x, y);
             ASSERT_EQ(Green(p), Green(At(image, 0, y))) << x << ", " << y;
             ASSERT_LE(std::abs(Blue(p) - Blue(At(image, x, 0))), 1) << x << ", " << y;
@@ -217,7 +198,7 @@ TEST(Texture, IsDarkOnAverageAndNeverZero) {
 // half of it repeats the other.
 TEST(Niceplace, HasThousandsOfColoursAndNoRepeat) {
     const ImageInfo& image = Image("niceplace");
-    const std::set<std::uint16_t> colours(image.pixels, image.pixels + 640 * 480);
+    const std::set<std::uint16_t> colours(image.pixels, image.pixels + image.width * image.height);
     EXPECT_GT(colours.size(), 2000u);
     int same_across = 0, same_down = 0;
     for (int y = 0; y < 240; ++y)

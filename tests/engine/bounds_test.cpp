@@ -3,9 +3,8 @@
 // any read past an image's first or last byte faults and ends the test,
 // whatever code makes it, hand-written assembly included. The same cycles
 // over the compiled-in arrays let the sanitizer build check those.
-#include "assets/images.h"
 #include "driver/playlist.h"
-#include "effects/image_table.h"
+#include "engine/engine_fixture.h"
 #include "line/line_variants.h"
 #include "support/guarded_pages.h"
 
@@ -37,25 +36,28 @@ void PlayTwoCycles(void* framebuffer) {
     EXPECT_EQ(position.entry, 0);
 }
 
+// The image table points at the copies only while they exist.
 void PlayTwoCyclesFromGuardedCopies(Flush flush) {
     std::vector<std::unique_ptr<GuardedPages>> keep;
-    auto copy = [&](const std::uint16_t* image, std::size_t pixels) { return GuardedCopy(keep, image, pixels, flush); };
-    image_table = {
-        copy(font1, 1920 * 32),      copy(horizontal_rainbow, 640 * 240), copy(vertical_rainbow, 320 * 480),
-        copy(cubic_horizontal, 640 * 240), copy(cubic_vertical, 320 * 480), copy(splashes1, 1280 * 240),
-        copy(sinus, 640 * 480),      copy(niceplace, 640 * 480),          copy(repeating_texture1, 480 * 360),
-    };
-    GuardedPages framebuffer(320 * 240 * 2);
+    for (const ImageInfo& info : asset_images)
+        image_table.*info.table_entry =
+            GuardedCopy(keep, info.pixels, static_cast<std::size_t>(info.width) * info.height, flush);
+    GuardedPages framebuffer(kFramebufferBytes);
     PlayTwoCycles(framebuffer.begin());
+    image_table = compiled_in_images;
 }
 
-class PlaylistBounds : public ::testing::TestWithParam<int> {
+class PlaylistBounds : public EngineTestWithParam<int> {
 protected:
     void SetUp() override {
         const LinePrimitives& set = *line_variants[GetParam()];
         if (!set.runs_here()) GTEST_SKIP() << set.name << " does not run on this processor";
         UseLinePrimitives(set);
     }
+    void TearDown() override { UseLinePrimitives(selected_before_); }
+
+private:
+    const LinePrimitives& selected_before_ = SelectedLinePrimitives();
 };
 
 TEST_P(PlaylistBounds, NoReadPastTheEndOfAnyImage) { PlayTwoCyclesFromGuardedCopies(Flush::AgainstTheEnd); }
@@ -63,7 +65,7 @@ TEST_P(PlaylistBounds, NoReadPastTheEndOfAnyImage) { PlayTwoCyclesFromGuardedCop
 TEST_P(PlaylistBounds, NoReadBeforeTheStartOfAnyImage) { PlayTwoCyclesFromGuardedCopies(Flush::AgainstTheStart); }
 
 TEST_P(PlaylistBounds, NoReadOutsideTheCompiledInImages) {
-    std::vector<std::uint16_t> framebuffer(320 * 240);
+    std::vector<std::uint16_t> framebuffer(kScreenWidth * kScreenHeight);
     PlayTwoCycles(framebuffer.data());
 }
 

@@ -1,15 +1,30 @@
-// Test scaffolding for the effects: random stand-in images reached through
-// the image table, a framebuffer, and a frame counter per effect.
+// Test scaffolding for the effects: every engine test starts and ends with
+// the engine at program start; random stand-in images reached through the
+// image table, a framebuffer, and a frame counter per effect.
 #pragma once
 
 #include "assets/images.h"
-#include "effects/effects.h"
-#include "effects/image_table.h"
+#include "driver/playlist.h"
+#include "driver/screen.h"
 #include "engine/reference_frames.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
+
+// A test of engine state: the effects, the scroller, the image table and
+// the line buffers are as at program load when it begins, and put back so
+// when it ends, whatever it changed.
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() { RestartDemo(); }
+    ~EngineTest() override { RestartDemo(); }
+};
+
+template <typename Param>
+class EngineTestWithParam : public EngineTest, public ::testing::WithParamInterface<Param> {};
 
 // Random images of the real sizes. While one exists the effects read it
 // instead of the compiled-in art, so every pixel of a frame depends on the
@@ -18,20 +33,11 @@ class RandomImages {
 public:
     RandomImages() : saved_(image_table) {
         std::mt19937 rng(2024);
-        auto fill = [&](std::vector<std::uint16_t>& image, std::size_t pixels) {
-            image.resize(pixels);
+        for (const ImageInfo& info : asset_images) {
+            std::vector<std::uint16_t>& image = images_.emplace_back(static_cast<std::size_t>(info.width) * info.height);
             for (auto& p : image) p = static_cast<std::uint16_t>(rng());
-            return image.data();
-        };
-        image_table.font1 = fill(font_, 1920 * 32);
-        image_table.horizontal_rainbow = fill(horizontal_rainbow_, 640 * 240);
-        image_table.vertical_rainbow = fill(vertical_rainbow_, 320 * 480);
-        image_table.cubic_horizontal = fill(cubic_horizontal_, 640 * 240);
-        image_table.cubic_vertical = fill(cubic_vertical_, 320 * 480);
-        image_table.splashes1 = fill(splashes1_, 1280 * 240);
-        image_table.sinus = fill(sinus_, 640 * 480);
-        image_table.niceplace = fill(niceplace_, 640 * 480);
-        image_table.repeating_texture1 = fill(repeating_texture1_, 480 * 360);
+            image_table.*info.table_entry = image.data();
+        }
     }
     ~RandomImages() { image_table = saved_; }
     RandomImages(const RandomImages&) = delete;
@@ -39,14 +45,13 @@ public:
 
 private:
     ImageTable saved_;
-    std::vector<std::uint16_t> font_, horizontal_rainbow_, vertical_rainbow_, cubic_horizontal_, cubic_vertical_,
-        splashes1_, sinus_, niceplace_, repeating_texture1_;
+    std::vector<std::vector<std::uint16_t>> images_;
 };
 
 // Calls one effect frame after frame into a framebuffer of its own.
 class EffectRunner {
 public:
-    explicit EffectRunner(int (*effect)(void*)) : effect_(effect), framebuffer_(320 * 240, 0xDEAD) {}
+    explicit EffectRunner(int (*effect)(void*)) : effect_(effect), framebuffer_(kScreenWidth * kScreenHeight, 0xDEAD) {}
     // Renders the effect's frame number `n` (counted from 0 over its calls),
     // calling it as often as needed; frames only move forward.
     const Frame& RenderUpTo(int n) {

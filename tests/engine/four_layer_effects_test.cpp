@@ -29,7 +29,8 @@ Frame Reference(const EffectCase& c, int n) {
 
 void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
 
-class FourLayerEffectTest : public ::testing::TestWithParam<EffectCase> {};
+using FourLayerEffectTest = EngineTestWithParam<EffectCase>;
+using Screen5 = EngineTest;
 
 TEST_P(FourLayerEffectTest, FramesMatchTheReferenceAlongTheMotion) {
     RandomImages images;
@@ -57,16 +58,16 @@ INSTANTIATE_TEST_SUITE_P(Effects, FourLayerEffectTest, ::testing::ValuesIn(kEffe
 // In the band, screen5 shows the scene minus the texture instead of the
 // texture minus the scene: under a transparent strip the two add up to
 // twice mid-grey in every channel.
-TEST(Screen5, BandRowsMirrorTheRowsAroundThem) {
+TEST_F(Screen5, BandRowsMirrorTheRowsAroundThem) {
     RandomImages images;
     EffectRunner runner(screen5);
     const Frame& frame = runner.RenderUpTo(3);
     int transparent = 0;
-    for (int y = kBandFirstRow; y < kBandFirstRow + kBandRows; ++y) {
+    for (int y = kTextBandFirstRow; y < kTextBandFirstRow + kTextBandRows; ++y) {
         const Line outside = ReferenceOutsideSubtraction(CubicScene(), Screen5StateAt(3), image_table.repeating_texture1,
                                                          Screen5TextureColumnAt(3), Screen5TextureRowAt(3), y);
         for (int x = 0; x < 320; ++x) {
-            if (scrollbuffer[(y - kBandFirstRow) * 320 + x] & 0x0800) continue;
+            if (scrollbuffer[(y - kTextBandFirstRow) * kStripWidth + x] & 0x0800) continue;
             ++transparent;
             const std::uint16_t band = frame[y * 320 + x], out = outside[x];
             ASSERT_EQ((band >> 11) + (out >> 11), 32) << "red at " << x << ", " << y;
@@ -78,9 +79,10 @@ TEST(Screen5, BandRowsMirrorTheRowsAroundThem) {
 }
 
 // Where scene and texture agree, both paths give mid-grey.
-TEST(Screen5, EqualSceneAndTextureGiveMidGrey) {
+TEST_F(Screen5, EqualSceneAndTextureGiveMidGrey) {
     RandomImages images;
-    const std::vector<std::uint16_t> splash(1280 * 240, 0x5AEB), texture(480 * 360, 0x5AEB), font(1920 * 32, 0);
+    const std::vector<std::uint16_t> splash(splashes1_width * splashes1_height, 0x5AEB),
+        texture(repeating_texture1_width * repeating_texture1_height, 0x5AEB), font(font1_width * font1_height, 0);
     image_table.splashes1 = splash.data();
     image_table.repeating_texture1 = texture.data();
     image_table.font1 = font.data();

@@ -40,7 +40,8 @@ std::vector<int> Checkpoints(const OrbitCase& c, int limit, bool& found_above, b
 
 void PrintTo(const OrbitCase& c, std::ostream* os) { *os << c.name; }
 
-class OrbitEffectTest : public ::testing::TestWithParam<OrbitCase> {};
+using OrbitEffectTest = EngineTestWithParam<OrbitCase>;
+using OrbitFirstFrames = EngineTest;
 
 TEST_P(OrbitEffectTest, FramesMatchTheReferenceAlongTheMotion) {
     RandomImages images;
@@ -106,7 +107,7 @@ TEST(Screen2Radius, HoldsFortyTwoFramesAtTheTopAndTwentyOneAtTheBottom) {
 
 // The very first frame of each orbit shows one window of the compiled-in
 // image with the lowest bit of every channel cleared, under the strip.
-TEST(OrbitFirstFrames, ShowTheCentreWindowUnblended) {
+TEST_F(OrbitFirstFrames, ShowTheCentreWindowUnblended) {
     struct Case {
         int (*effect)(void*);
         const std::uint16_t* image;
@@ -117,8 +118,8 @@ TEST(OrbitFirstFrames, ShowTheCentreWindowUnblended) {
         const Frame& frame = runner.RenderUpTo(0);
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 320; ++x) {
-                const bool band = y >= kBandFirstRow && y < kBandFirstRow + kBandRows;
-                const std::uint16_t strip = band ? scrollbuffer[(y - kBandFirstRow) * 320 + x] : 0;
+                const bool band = y >= kTextBandFirstRow && y < kTextBandFirstRow + kTextBandRows;
+                const std::uint16_t strip = band ? scrollbuffer[(y - kTextBandFirstRow) * kStripWidth + x] : 0;
                 const std::uint16_t expected = (strip & 0x0800) ? strip : c.image[(c.y + y) * 640 + c.x + x] & 0xF7DE;
                 ASSERT_EQ(frame[y * 320 + x], expected) << "pixel " << x << ", " << y;
             }

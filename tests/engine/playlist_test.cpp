@@ -1,7 +1,6 @@
 // The playlist's order and counts, stepped frame by frame as every program
 // steps it, and the effects resuming across cycles.
 #include "driver/playlist.h"
-#include "effects/effects.h"
 #include "engine/engine_fixture.h"
 #include "engine/motion_models.h"
 #include "scroller/scroller.h"
@@ -25,14 +24,16 @@ TEST(Playlist, MapsFramesToEffects) {
     EXPECT_EQ(playlist_cycle_frames, 7250);
 }
 
+using PlaylistCycle = EngineTest;
+
 // Stepping a whole cycle and a frame visits the entries in order with
 // their counts, and frame 7250 is screen1 resuming from its state after
 // its first 1000 frames.
-TEST(Playlist, SteppingACycleResumesEachEffect) {
+TEST_F(PlaylistCycle, SteppingACycleResumesEachEffect) {
     RandomImages images;
-    std::vector<std::uint16_t> framebuffer(320 * 240);
+    std::vector<std::uint16_t> framebuffer(kScreenWidth * kScreenHeight);
     PlaylistPosition position;
-    for (int n = 0; n < 7250; ++n) {
+    for (int n = 0; n < playlist_cycle_frames; ++n) {
         ASSERT_EQ(position.entry, PlaylistEntryOfFrame(n)) << "frame " << n;
         PlayNextFrame(position, framebuffer.data());
     }

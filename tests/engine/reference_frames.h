@@ -3,16 +3,15 @@
 // the yardstick the effect tests compare the real frames with.
 #pragma once
 
+#include "driver/screen.h"
 #include "line/line_reference.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-using Frame = std::vector<std::uint16_t>;  // 320 x 240
+using Frame = std::vector<std::uint16_t>;  // the screen, row after row
 
-inline constexpr int kBandFirstRow = 207;
-inline constexpr int kBandRows = 32;
 
 struct FourLayerState {
     int playfield1_x, playfield2_x, playfield3_y, playfield4_y;
@@ -20,9 +19,9 @@ struct FourLayerState {
 };
 
 struct SceneImages {
-    const std::uint16_t* horizontal;  // 640 x 240
-    const std::uint16_t* vertical;    // 320 x 480
-    const std::uint16_t* splash;      // 1280 x 240
+    const std::uint16_t* horizontal;  // the size of horizontal_rainbow
+    const std::uint16_t* vertical;    // the size of vertical_rainbow
+    const std::uint16_t* splash;      // the size of splashes1
 };
 
 // The equal mix of the four layers for row y, with the splash laid over it.
@@ -32,7 +31,8 @@ Line ReferenceScene(const SceneImages& images, const FourLayerState& state, int 
 Frame ReferenceSplashFrame(const SceneImages& images, const FourLayerState& state, const std::uint16_t* strip);
 
 // screen5: texture minus scene outside the band, scene minus texture in it
-// with the strip over that. The texture is 480 x 360, its window at (sx, sy).
+// with the strip over that. The texture has the size of repeating_texture1, its
+// window at (sx, sy).
 Frame ReferenceSubtractiveFrame(const SceneImages& images, const FourLayerState& state, const std::uint16_t* texture,
                                 int sx, int sy, const std::uint16_t* strip);
 
@@ -40,7 +40,7 @@ Frame ReferenceSubtractiveFrame(const SceneImages& images, const FourLayerState&
 Line ReferenceOutsideSubtraction(const SceneImages& images, const FourLayerState& state,
                                  const std::uint16_t* texture, int sx, int sy, int y);
 
-// screen2 and screen3: the average of eight 640 x 480 image windows with
+// screen2 and screen3: the average of eight windows of an image the size of sinus, with
 // corners (x[k], y[k]), rows outside the image taken from its nearest row.
 Frame ReferenceOrbitFrame(const std::uint16_t* image, const std::array<int, 8>& x, const std::array<int, 8>& y,
                           const std::uint16_t* strip);

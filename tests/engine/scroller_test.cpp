@@ -1,6 +1,8 @@
 // The scroller steps on a stand-in font whose every pixel names its slot,
 // column and row, so the strip shows exactly which glyph column landed
 // where.
+#include "assets/images.h"
+#include "engine/engine_fixture.h"
 #include "scroller/scroller.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +20,18 @@ std::uint16_t FontPixel(int g, int c, int y) {
     return g == 0 ? 0 : static_cast<std::uint16_t>(0x0800 | (g << 10 & 0xF000) | (g & 3) << 9 | c << 4 | (y & 15));
 }
 
-class ScrollerTest : public ::testing::Test {
+// Each case puts its own message in place of the compiled-in one, which
+// comes back when the case ends.
+class ScrollerTest : public EngineTest {
 protected:
-    ScrollerTest() : font_(1920 * 32) {
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 1920; ++x) font_[y * 1920 + x] = FontPixel(x / 32, x % 32, y);
+    ScrollerTest() : font_(font1_width * font1_height) {
+        std::memcpy(compiled_in_message_, text, kTextBytes);
+        for (int y = 0; y < font1_height; ++y)
+            for (int x = 0; x < font1_width; ++x) font_[y * font1_width + x] = FontPixel(x / 32, x % 32, y);
         // 'A'.. map to their ASCII slots; everything else blank.
         for (int c = 33; c < 91; ++c) table_[c] = static_cast<std::uint8_t>(c - 32);
     }
+    ~ScrollerTest() override { std::memcpy(text, compiled_in_message_, kTextBytes); }
 
     void SetMessage(const std::string& message) {
         std::memset(text, 0, kTextBytes);
@@ -39,9 +45,9 @@ protected:
     }
 
     // What strip column x shows once `pixels` message columns have been fed
-    // at a steady speed: message column pixels - 320 + x, if it exists.
+    // at a steady speed: message column pixels - kStripWidth + x, if it exists.
     std::uint16_t Expected(const std::string& message, long pixels, int x, int y) const {
-        const long m = pixels - 320 + x;
+        const long m = pixels - kStripWidth + x;
         if (m < 0 || message.empty()) return 0;
         const unsigned char c = static_cast<unsigned char>(message[(m / 32) % message.size()]);
         return FontPixel(table_[c], static_cast<int>(m % 32), y);
@@ -49,6 +55,7 @@ protected:
 
     std::vector<std::uint16_t> font_;
     std::uint8_t table_[256] = {};
+    std::uint8_t compiled_in_message_[kTextBytes];
 };
 
 // At every speed the strip is the message laid out at 32 pixels a glyph,
@@ -66,9 +73,9 @@ TEST_F(ScrollerTest, FeedsTheMessageColumnByColumnAtEverySpeed) {
             ASSERT_GE(textposition, 0);
             ASSERT_LT(textposition, static_cast<int>(message.size()));
             if (step % 7 != 0) continue;
-            for (int y = 0; y < 32; ++y)
-                for (int x = 0; x < 320; ++x)
-                    ASSERT_EQ(scrollbuffer[y * 320 + x], Expected(message, long{step} * n, x, y))
+            for (int y = 0; y < kStripRows; ++y)
+                for (int x = 0; x < kStripWidth; ++x)
+                    ASSERT_EQ(scrollbuffer[y * kStripWidth + x], Expected(message, long{step} * n, x, y))
                         << "speed " << n << ", step " << step << ", column " << x << ", row " << y;
         }
     }
@@ -87,7 +94,7 @@ TEST_F(ScrollerTest, AnEmptyMessageFeedsBlanksForever) {
 TEST_F(ScrollerTest, AOneCharacterMessageRepeatsEveryThirtyTwoPixels) {
     SetMessage("Q");
     for (int step = 0; step < 200; ++step) Step(2);
-    for (int x = 0; x < 320; ++x) EXPECT_EQ(scrollbuffer[5 * 320 + x], FontPixel('Q' - 32, (x + 16) % 32, 5)) << x;
+    for (int x = 0; x < kStripWidth; ++x) EXPECT_EQ(scrollbuffer[5 * kStripWidth + x], FontPixel('Q' - 32, (x + 16) % 32, 5)) << x;
 }
 
 TEST_F(ScrollerTest, TheLongestMessageWrapsAfterItsLastCharacter) {
@@ -105,7 +112,7 @@ TEST_F(ScrollerTest, TheLongestMessageWrapsAfterItsLastCharacter) {
 TEST_F(ScrollerTest, BlankCharactersClearTheStrip) {
     SetMessage(std::string("a~{") + static_cast<char>(200) + "b" + "     " + "A");
     std::fill(std::begin(scrollbuffer), std::end(scrollbuffer), std::uint16_t{0x0FFF});
-    for (int step = 0; step < 320 / 4; ++step) Step(4);
+    for (int step = 0; step < kStripWidth / 4; ++step) Step(4);
     EXPECT_TRUE(std::all_of(std::begin(scrollbuffer), std::end(scrollbuffer), [](std::uint16_t p) { return p == 0; }));
     EXPECT_EQ(textposition, 10);
 }
@@ -121,10 +128,10 @@ TEST_F(ScrollerTest, AStepPastTheGlyphsEdgeReadsTheNextSlot) {
     EXPECT_EQ(textposition, 1);
     const int k = 'K' - 32;
     for (int y : {0, 17, 31}) {
-        EXPECT_EQ(scrollbuffer[y * 320 + 316], FontPixel(k, 30, y));
-        EXPECT_EQ(scrollbuffer[y * 320 + 317], FontPixel(k, 31, y));
-        EXPECT_EQ(scrollbuffer[y * 320 + 318], FontPixel(k + 1, 0, y));
-        EXPECT_EQ(scrollbuffer[y * 320 + 319], FontPixel(k + 1, 1, y));
+        EXPECT_EQ(scrollbuffer[y * kStripWidth + 316], FontPixel(k, 30, y));
+        EXPECT_EQ(scrollbuffer[y * kStripWidth + 317], FontPixel(k, 31, y));
+        EXPECT_EQ(scrollbuffer[y * kStripWidth + 318], FontPixel(k + 1, 0, y));
+        EXPECT_EQ(scrollbuffer[y * kStripWidth + 319], FontPixel(k + 1, 1, y));
     }
     Step(4);
     EXPECT_EQ(scrollbuffer[319], FontPixel('X' - 32, 3, 0));
@@ -138,7 +145,7 @@ TEST_F(ScrollerTest, SpeedChangesKeepTheMessageContinuous) {
     long pixels = 0;
     for (int n : {2, 4, 2, 1, 4}) {
         for (int step = 0; step < 24; ++step, pixels += n) Step(n);
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(scrollbuffer[9 * 320 + x], Expected(message, pixels, x, 9)) << x;
+        for (int x = 0; x < kStripWidth; ++x) ASSERT_EQ(scrollbuffer[9 * kStripWidth + x], Expected(message, pixels, x, 9)) << x;
     }
 }
 

@@ -6,7 +6,7 @@
 // model of it, so a byte written outside the destination is a fault too,
 // and the result must be the destination. Each fault goes to standard
 // error; the exit status is 0 when there is none.
-#include "driver/gp2x_message_line.h"
+#include "driver/message_line.h"
 #include "driver/gp2x_syscalls.h"
 
 #include <cstddef>
@@ -19,7 +19,7 @@ void* memset(void* dst, int c, std::size_t n);
 
 namespace {
 
-constexpr unsigned long kLengths[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  11,  12,  15,  16,  17,
+constexpr unsigned kLengths[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  11,  12,  15,  16,  17,
                                       19, 20, 23, 24, 27, 28, 31, 32, 33,  35,  36,  39,  40,  47,  48,  63,
                                       64, 65, 67, 68, 71, 72, 95, 96, 127, 128, 129, 255, 256, 257, 1023, 1024};
 constexpr int kPlacements = 8;  // byte offsets 0-7: every position within a word, and a word further
@@ -33,8 +33,8 @@ constexpr int kFaultsShown = 20;
 unsigned char arena[kArenaBytes];
 volatile unsigned char* const arena_bytes = arena;
 volatile unsigned char model[kArenaBytes];
-unsigned long faults = 0;
-unsigned long cases = 0;
+unsigned faults = 0;
+unsigned cases = 0;
 
 void Refill(unsigned seed) {
     for (int i = 0; i < kArenaBytes; ++i) {
@@ -46,17 +46,17 @@ void Refill(unsigned seed) {
 
 unsigned char* At(int offset) { return arena + offset; }
 
-void ModelMove(int dst, int src, unsigned long n) {
+void ModelMove(int dst, int src, unsigned n) {
     unsigned char moved[1024];
-    for (unsigned long i = 0; i < n; ++i) moved[i] = model[src + i];
-    for (unsigned long i = 0; i < n; ++i) model[dst + i] = moved[i];
+    for (unsigned i = 0; i < n; ++i) moved[i] = model[src + i];
+    for (unsigned i = 0; i < n; ++i) model[dst + i] = moved[i];
 }
 
-void ModelSet(int dst, unsigned char value, unsigned long n) {
-    for (unsigned long i = 0; i < n; ++i) model[dst + i] = value;
+void ModelSet(int dst, unsigned char value, unsigned n) {
+    for (unsigned i = 0; i < n; ++i) model[dst + i] = value;
 }
 
-void Check(const char* function, int dst, int src, unsigned long n, const void* result) {
+void Check(const char* function, int dst, int src, unsigned n, const void* result) {
     ++cases;
     int first_wrong = -1;
     for (int i = 0; i < kArenaBytes && first_wrong < 0; ++i)
@@ -65,19 +65,19 @@ void Check(const char* function, int dst, int src, unsigned long n, const void* 
     if (first_wrong < 0 && returned_dst) return;
     if (++faults > kFaultsShown) return;
     MessageLine line;
-    line << function << " dst " << static_cast<unsigned long>(dst) << " src " << static_cast<unsigned long>(src)
+    line << function << " dst " << static_cast<unsigned>(dst) << " src " << static_cast<unsigned>(src)
          << " n " << n << ": ";
     if (!returned_dst) line << "did not return dst ";
     if (first_wrong >= 0)
-        line << "byte " << static_cast<unsigned long>(first_wrong) << " is " << static_cast<unsigned long>(arena_bytes[first_wrong])
-             << ", not " << static_cast<unsigned long>(model[first_wrong]);
+        line << "byte " << static_cast<unsigned>(first_wrong) << " is " << static_cast<unsigned>(arena_bytes[first_wrong])
+             << ", not " << static_cast<unsigned>(model[first_wrong]);
     line << "\n";
     SysWriteAll(2, line.text(), line.length());
 }
 
 void CopyCases() {
     constexpr int kSource = kArenaBytes / 2;
-    for (unsigned long n : kLengths)
+    for (unsigned n : kLengths)
         for (int d = 0; d < kPlacements; ++d)
             for (int s = 0; s < kPlacements; ++s) {
                 Refill(static_cast<unsigned>(n + d + s));
@@ -93,7 +93,7 @@ void CopyCases() {
 
 void OverlappingMoveCases() {
     constexpr int kSource = kArenaBytes / 4;
-    for (unsigned long n : kLengths)
+    for (unsigned n : kLengths)
         for (int s = 0; s < kPlacements; ++s)
             for (int overlap : kOverlaps) {
                 const int src = kSource + s;
@@ -106,7 +106,7 @@ void OverlappingMoveCases() {
 
 void FillCases() {
     constexpr int kValues[] = {0, 0x5A, 0x1A5, -1};
-    for (unsigned long n : kLengths)
+    for (unsigned n : kLengths)
         for (int d = 0; d < kPlacements; ++d)
             for (int value : kValues) {
                 const int dst = kMargin + d;

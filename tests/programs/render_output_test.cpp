@@ -5,7 +5,7 @@
 #include "programs.h"
 
 #include "assets/images.h"
-#include "png565/png565.h"
+#include "files/png565.h"
 #include "scroller/scroller.h"
 
 #include <gtest/gtest.h>

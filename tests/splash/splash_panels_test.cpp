@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kStripWidth = 1280, kPanelWidth = 320, kHeight = 240;
+constexpr int kStripWidth = splashes1_width, kPanelWidth = splashes1_width / 4, kHeight = splashes1_height;
 constexpr int kPanelPixels = kPanelWidth * kHeight;
 
 int CountInPanel(int panel, bool (*wanted)(std::uint16_t)) {

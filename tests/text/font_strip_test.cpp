@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kStripWidth = 1920;
+constexpr int kStripWidth = font1_width;
 constexpr int kSlotSize = 32;
 constexpr int kSlotCount = kStripWidth / kSlotSize;
 constexpr int kAny = -1;

@@ -3,7 +3,7 @@
 #include "view/demo_frames.h"
 
 #include "demo_player.h"
-#include "effects/effects.h"
+#include "driver/screen.h"
 
 #include <algorithm>
 

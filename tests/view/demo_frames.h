@@ -5,7 +5,7 @@
 
 #include "view/x_display.h"
 
-#include "effects/effects.h"
+#include "driver/screen.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "frame_snapshot.h"
 #include "support/scratch_directory.h"
 
-#include "png565/png565.h"
+#include "files/png565.h"
 
 #include <gtest/gtest.h>
 

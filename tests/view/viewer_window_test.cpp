@@ -5,7 +5,7 @@
 #include "view/viewer_launch.h"
 #include "view/x_display.h"
 
-#include "png565/png565.h"
+#include "files/png565.h"
 
 #include <gtest/gtest.h>
 

@@ -56,10 +56,10 @@ int Level(double intensity, int max_level) { return static_cast<int>(std::lround
 }  // namespace
 
 Image565 PaintCubicHorizontal() {
-    constexpr int kPeriod = 320;
+    constexpr int kPeriod = cubic_horizontal_width / 2;
     const std::vector<double> green = RampProfile(NarrowingWidths(kPeriod, 0.775, 4), 0x9E11);
     const std::vector<double> blue = RampProfile(NarrowingWidths(240, 0.775, 4), 0xB1E5);
-    Image565 image("cubic_horizontal", 2 * kPeriod, 240, false);
+    Image565 image("cubic_horizontal", cubic_horizontal_width, cubic_horizontal_height, false);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             image.at(x, y) = Rgb565(0, Level(green[x % kPeriod], 63), Level(blue[y], 31));
@@ -70,7 +70,7 @@ Image565 PaintCubicHorizontal() {
 // of the 240 rows flips that dither on a scattering of pixels, about 3 % of
 // all, so the vertical wrap changes a few pixels by one step of blue.
 Image565 PaintCubicVertical() {
-    constexpr int kPeriod = 240;
+    constexpr int kPeriod = cubic_vertical_height / 2;
     constexpr double kRedrawnShare = 0.03;
     const std::vector<double> blue = RampProfile(NarrowingWidths(320, 0.8, 3), 0x51DE);
     std::vector<double> green = RampProfile(NarrowingWidths(kPeriod, 0.74, 3), 0x7A11);
@@ -80,7 +80,7 @@ Image565 PaintCubicVertical() {
     for (const double b : blue) dithered_columns += std::fmod(b * 31.0, 1.0) > 0.0;
     const double flip_chance = std::min(1.0, kRedrawnShare * 320 / std::max(1, dithered_columns));
 
-    Image565 image("cubic_vertical", 320, 2 * kPeriod, false);
+    Image565 image("cubic_vertical", cubic_vertical_width, cubic_vertical_height, false);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const double exact = blue[x] * 31.0;

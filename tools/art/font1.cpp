@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr int kSlotSize = 32;
-constexpr int kSlotCount = 60;
+constexpr int kSlotSize = font1_height;
 
 // Letter metrics: stems and bars, the middle bar's rows, and the corner cuts.
 constexpr double kRight = 31;  // letters end at column 30
@@ -275,7 +274,7 @@ constexpr std::uint16_t kRowColour[kSlotSize] = {
 }  // namespace
 
 Image565 PaintFont1() {
-    Image565 strip("font1", kSlotSize * kSlotCount, kSlotSize, true);
+    Image565 strip("font1", font1_width, font1_height, true);
     for (const SlotArt& art : SlotArtwork()) {
         const int left = (art.code - ' ') * kSlotSize;
         for (int y = 0; y < kSlotSize; ++y) {

@@ -2,13 +2,14 @@
 //
 //   playfield-art OUTDIR [NAME...]
 //
-// With no names, all nine images are written, each as OUTDIR/NAME.png.
+// With no names, every image is written, each as OUTDIR/NAME.png.
 #include "art/painters.h"
-#include "png565/png565.h"
+#include "files/png565.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -17,7 +18,7 @@ struct Painter {
     Image565 (*paint)();
 };
 
-const Painter kPainters[] = {
+constexpr Painter kPainters[] = {
     {"font1", PaintFont1},
     {"horizontal_rainbow", PaintHorizontalRainbow},
     {"vertical_rainbow", PaintVerticalRainbow},
@@ -28,6 +29,13 @@ const Painter kPainters[] = {
     {"niceplace", PaintNiceplace},
     {"repeating_texture1", PaintRepeatingTexture1},
 };
+
+static_assert([] {
+    if (std::size(kPainters) != std::size(image_names)) return false;
+    for (std::size_t i = 0; i < std::size(kPainters); ++i)
+        if (std::string_view(kPainters[i].name) != image_names[i]) return false;
+    return true;
+}(), "one painter for every image of assets/image_list.def, in its order");
 
 bool Wanted(const char* name, int argc, char** argv) {
     if (argc <= 2) return true;

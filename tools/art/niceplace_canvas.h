@@ -8,14 +8,15 @@
 #pragma once
 
 #include "art/paint_kit.h"
+#include "assets/images.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace garden {
 
-inline constexpr int kWidth = 640;
-inline constexpr int kHeight = 480;
+inline constexpr int kWidth = niceplace_width;
+inline constexpr int kHeight = niceplace_height;
 inline constexpr double kPi = 3.14159265358979;
 
 struct Canvas {

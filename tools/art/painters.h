@@ -3,7 +3,8 @@
 // writes them as the PNG sources under assets/.
 #pragma once
 
-#include "png565/image565.h"
+#include "assets/images.h"
+#include "files/image565.h"
 
 Image565 PaintFont1();
 Image565 PaintHorizontalRainbow();

@@ -88,9 +88,9 @@ std::uint16_t SweepPixel(const SweepColour& s, double threshold) {
 }  // namespace
 
 Image565 PaintHorizontalRainbow() {
-    constexpr int kPeriod = 320;
+    constexpr int kPeriod = horizontal_rainbow_width / 2;
     const std::vector<SweepColour> sweep = HueSweep(kPeriod, 70, -1);
-    Image565 image("horizontal_rainbow", 2 * kPeriod, 240, false);
+    Image565 image("horizontal_rainbow", horizontal_rainbow_width, horizontal_rainbow_height, false);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             image.at(x, y) = SweepPixel(sweep[x % kPeriod], DitherThreshold(x % kPeriod, y));
@@ -98,10 +98,10 @@ Image565 PaintHorizontalRainbow() {
 }
 
 Image565 PaintVerticalRainbow() {
-    constexpr int kPeriod = 240;
+    constexpr int kPeriod = vertical_rainbow_height / 2;
     constexpr int kGreen = 1;
     const std::vector<SweepColour> sweep = HueSweep(kPeriod, 16, kGreen);
-    Image565 image("vertical_rainbow", 320, 2 * kPeriod, false);
+    Image565 image("vertical_rainbow", vertical_rainbow_width, vertical_rainbow_height, false);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             image.at(x, y) = SweepPixel(sweep[y % kPeriod], DitherThreshold(x, y % kPeriod));

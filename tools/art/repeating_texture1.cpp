@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kTileWidth = 160, kTileHeight = 120;
+constexpr int kTileWidth = repeating_texture1_width / 3, kTileHeight = repeating_texture1_height / 3;
 constexpr double kMeanIntensity = 1.0 / 6.0;
 
 struct Plate {
@@ -139,7 +139,7 @@ Image565 PaintRepeatingTexture1() {
     const double gain = kMeanIntensity / (sum / tile.pixels.size());
     // Blue never drops below one and a half steps, so no pixel is 0.
     constexpr double kBlueFloor = 1.5 / 31.0;
-    Image565 image("repeating_texture1", 3 * kTileWidth, 3 * kTileHeight, false);
+    Image565 image("repeating_texture1", repeating_texture1_width, repeating_texture1_height, false);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const int tx = x % kTileWidth, ty = y % kTileHeight;

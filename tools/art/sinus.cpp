@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kTileWidth = 320, kTileHeight = 240;
+constexpr int kTileWidth = sinus_width / 2, kTileHeight = sinus_height / 2;
 constexpr int kRampSteps = 52;
 
 // A plane wave whose phase advances `across` whole turns over the tile's
@@ -45,7 +45,7 @@ Image565 PaintSinus() {
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
-    Image565 image("sinus", 2 * kTileWidth, 2 * kTileHeight, false);
+    Image565 image("sinus", sinus_width, sinus_height, false);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const int tx = x % kTileWidth, ty = y % kTileHeight;

@@ -6,7 +6,7 @@
 #include "art/splashes1_panels.h"
 
 Image565 PaintSplashes1() {
-    Image565 strip("splashes1", 4 * kPanelWidth, kPanelHeight, true);
+    Image565 strip("splashes1", splashes1_width, splashes1_height, true);
     void (*const painters[4])(Panel&) = {PaintShardsPanel, PaintConsolePanel, PaintFigurePanel, PaintDiscsPanel};
     for (int k = 0; k < 4; ++k) {
         Panel panel;

@@ -1,4 +1,4 @@
-// The drawing surface of one 320 x 240 splash panel and the shapes painted
+// The drawing surface of one splash panel (a quarter of splashes1) and the shapes painted
 // on it. A shape is first traced into a Mask (which pixels it covers); a
 // Panel then paints a mask with a shader, a function from pixel position to
 // colour, and every painted pixel becomes opaque. Pixels never painted stay
@@ -7,12 +7,13 @@
 #pragma once
 
 #include "art/paint_kit.h"
+#include "assets/images.h"
 
 #include <cstdint>
 #include <vector>
 
-inline constexpr int kPanelWidth = 320;
-inline constexpr int kPanelHeight = 240;
+inline constexpr int kPanelWidth = splashes1_width / 4;
+inline constexpr int kPanelHeight = splashes1_height;
 
 // The fully saturated colour `turns` of the way round the hue circle from
 // red (through yellow, green, cyan, blue and magenta).

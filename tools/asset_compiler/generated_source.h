@@ -1,13 +1,15 @@
-// The C++ the asset compiler emits: one source file per image defining its
-// constant, 4-byte-aligned pixel array under the name assets/images.h
-// declares, and one defining the catalogue of all nine.
+// The C++ the asset compiler emits: the header assets/images.h declaring
+// every image with its size, the image table and the catalogue; one source
+// file per image defining its constant, 4-byte-aligned pixel array; and one
+// defining the image table and the catalogue.
 #pragma once
 
 #include "asset_compiler/image_rules.h"
-#include "png565/image565.h"
+#include "files/image565.h"
 
 #include <string>
 
+std::string HeaderSource();
 std::string ImageSource(const ImageRules& rules, const Image565& image);
 std::string CatalogueSource();
 

@@ -3,25 +3,17 @@
 // colour range, tile) so a PNG always fails with the same message.
 #include "asset_compiler/image_rules.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-constexpr std::array<ImageRules, 9> kRules = {{
-    {.name = "font1", .width = 1920, .height = 32, .foreground = true},
-    {.name = "horizontal_rainbow", .width = 640, .height = 240, .tile_width = 320},
-    {.name = "vertical_rainbow", .width = 320, .height = 480, .tile_height = 240},
-    {.name = "cubic_horizontal", .width = 640, .height = 240, .tile_width = 320, .red_zero = true},
-    {.name = "cubic_vertical", .width = 320, .height = 480, .tile_height = 240, .tile_within_one_step = true,
-     .red_zero = true},
-    {.name = "splashes1", .width = 1280, .height = 240, .foreground = true},
-    {.name = "sinus", .width = 640, .height = 480, .tile_width = 320, .tile_height = 240, .on_sinus_ramp = true},
-    {.name = "niceplace", .width = 640, .height = 480},
-    {.name = "repeating_texture1", .width = 480, .height = 360, .tile_width = 160, .tile_height = 120,
-     .never_zero = true},
-}};
+constexpr ImageRules kRules[] = {
+#define IMAGE(image_name, image_width, image_height, ...) \
+    {.name = #image_name, .width = image_width, .height = image_height __VA_OPT__(, ) __VA_ARGS__},
+#include "image_list.def"
+#undef IMAGE
+};
 
 static_assert([] {
     for (const ImageRules& r : kRules)

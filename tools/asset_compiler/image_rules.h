@@ -3,7 +3,7 @@
 // colour ranges. The asset compiler refuses any PNG that breaks one.
 #pragma once
 
-#include "png565/image565.h"
+#include "files/image565.h"
 
 #include <cstdint>
 #include <span>

@@ -1,14 +1,16 @@
 // playfield-asset-compiler: checks one image's PNG source against the laws
-// of that image and turns it into C++, or writes the catalogue.
+// of that image and turns it into C++, or writes the header that declares
+// the images or the catalogue that lists them.
 //
 //   playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp
+//   playfield-asset-compiler --header OUTPUT.h
 //   playfield-asset-compiler --catalogue OUTPUT.cpp
 //
 // A PNG that breaks a law fails with one line naming the file, the pixel
 // and the law; OUTPUT is then left as it was.
 #include "asset_compiler/generated_source.h"
 #include "asset_compiler/image_rules.h"
-#include "png565/png565.h"
+#include "files/png565.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,10 +28,12 @@ int Finish(const std::string& write_error) { return write_error.empty() ? 0 : Fa
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--header") == 0) return Finish(WriteWholeFile(argv[2], HeaderSource()));
     if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) return Finish(WriteWholeFile(argv[2], CatalogueSource()));
     if (argc != 4) {
         std::fprintf(stderr,
                      "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n"
+                     "       playfield-asset-compiler --header OUTPUT.h\n"
                      "       playfield-asset-compiler --catalogue OUTPUT.cpp\n");
         return 2;
     }

@@ -4,7 +4,7 @@
 //
 //   playfield-asset-sheet OUTPUT.png
 #include "assets/images.h"
-#include "png565/png565.h"
+#include "files/png565.h"
 #include "scroller/scroller.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kGutter = 12;
 constexpr int kLabelHeight = 16, kLabelGap = 4;
-constexpr int kGlyphSize = 32, kFontWidth = 1920;
+constexpr int kGlyphSize = font1_height, kFontWidth = font1_width;
 constexpr std::uint16_t kGround = Rgb565(4, 8, 5);
 constexpr std::uint16_t kChecks[2] = {Rgb565(9, 18, 9), Rgb565(13, 26, 13)};
 
@@ -103,12 +103,26 @@ Image565 DrawSheet() {
     return sheet;
 }
 
+// Whether the rows place every catalogued image exactly once.
+bool PlacesEveryImageOnce() {
+    for (const ImageInfo& image : asset_images) {
+        int placed = 0;
+        for (const auto& row : kRows) placed += static_cast<int>(std::count(row.begin(), row.end(), image.name));
+        if (placed != 1) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: playfield-asset-sheet OUTPUT.png\n");
         return 2;
+    }
+    if (!PlacesEveryImageOnce()) {
+        std::fprintf(stderr, "playfield-asset-sheet: the sheet's rows do not place every image once\n");
+        return 1;
     }
     const std::string error = WritePng565(DrawSheet(), argv[1]);
     if (!error.empty()) {

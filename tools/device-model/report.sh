@@ -4,10 +4,9 @@
 #
 #   tools/device-model/report.sh [--frames K] [--fill CYCLES]
 #
-# Builds the host renderer (preset gcc), the profiling program (preset
-# gp2x) and the model (build/device-model), runs the profiling program
-# under qemu-arm with the model over the first K frames (default 400) of
-# every effect's run in the first and the second pass of the playlist, and
+# Builds the host renderer and the model (preset gcc) and the profiling
+# program (preset gp2x), runs the profiling program under qemu-arm with the
+# model over the first K frames (default 400) of every effect's run in the first and the second pass of the playlist, and
 # prints per window the min / mean / max of the modelled cycles, the frames
 # per second they mean at 200 MHz, the mean counts behind them, and whether
 # every frame's digest equals that of the host renderer's same frame. Ends
@@ -15,8 +14,8 @@
 # cycles); exits 1 if any frame differs from the host's.
 #
 # CYCLES (default 30) is the cost of one cache line fill. The per-frame
-# counts stay in build/device-model/frames.txt, one line per frame from
-# program start, in the columns device_model.c names.
+# counts stay in build/gcc/tools/device-model/frames.txt, one line per
+# frame from program start, in the columns device_model.c names.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -33,17 +32,15 @@ done
 readonly clock_hz=200000000
 readonly display_fps=60
 readonly frame_bytes=153600
-model_dir=build/device-model
+model_dir=build/gcc/tools/device-model
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "== building the renderer, the profiling program and the model" >&2
 [ -f build/gcc/CMakeCache.txt ] || cmake --preset gcc >/dev/null
-cmake --build --preset gcc -j6 --target playfield-render >/dev/null
+cmake --build --preset gcc -j6 --target playfield-render playfield-device-model >/dev/null
 [ -f build/gp2x/CMakeCache.txt ] || cmake --preset gp2x >/dev/null
 cmake --build --preset gp2x -j6 --target playfield-profile-gpe >/dev/null
-cmake -S tools/device-model -B "$model_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$model_dir" -j6 >/dev/null
 
 profile=build/gp2x/src/driver/playfield-profile.gpe
 render=build/gcc/frontends/render/playfield-render

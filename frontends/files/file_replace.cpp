@@ -1,5 +1,5 @@
 // Renaming a finished temporary file into place.
-#include "png565/file_replace.h"
+#include "files/file_replace.h"
 
 #include <cerrno>
 #include <cstdio>

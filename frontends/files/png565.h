@@ -8,7 +8,7 @@
 // transparent pixel and judge partial transparency themselves.
 #pragma once
 
-#include "png565/image565.h"
+#include "files/image565.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 // PNG reading and writing for the art generator, the asset compiler and
 // the renderer, through libpng's simplified API (which reports failure by
 // return value rather than by longjmp).
-#include "png565/png565.h"
+#include "files/png565.h"
 
-#include "png565/file_replace.h"
+#include "files/file_replace.h"
 
 #include <png.h>
 

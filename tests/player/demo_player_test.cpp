@@ -1,0 +1,39 @@
+// The in-memory player: frames counted from program start, the effect of
+// each, and Restart() putting the demo back at its first frame.
+#include "demo_player.h"
+
+#include "driver/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint16_t> Copy(const DemoPlayer& player) {
+    return {player.frame(), player.frame() + kScreenWidth * kScreenHeight};
+}
+
+TEST(DemoPlayer, RestartPlaysFromTheFirstFrameAgain) {
+    DemoPlayer player;
+    std::vector<std::vector<std::uint16_t>> first;
+    for (int n = 0; n < 3; ++n) {
+        player.RenderNextFrame();
+        first.push_back(Copy(player));
+    }
+    for (int n = 3; n < playlist[0].frames + 1; ++n) player.RenderNextFrame();
+    EXPECT_EQ(player.frames_rendered(), playlist[0].frames + 1);
+    EXPECT_STREQ(player.effect_name(), playlist[1].effect_name);
+
+    player.Restart();
+    EXPECT_EQ(player.frames_rendered(), 0);
+    for (int n = 0; n < 3; ++n) {
+        player.RenderNextFrame();
+        EXPECT_EQ(Copy(player), first[n]) << "frame " << n;
+        EXPECT_STREQ(player.effect_name(), playlist[0].effect_name);
+    }
+    player.Restart();
+}
+
+}  // namespace
