@@ -13,12 +13,12 @@ import { readFile, mkdtemp, rm } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { promisify } from 'node:util';
 
 const [siteDir, renderPath, chromiumPath, modulesDir, screenshotPath] = process.argv.slice(2);
-const { chromium } = createRequire(join(modulesDir, 'package.json'))('playwright-core');
+const { chromium } = createRequire(resolve(modulesDir, 'package.json'))('playwright-core');
 
 const kWidth = 320;
 const kHeight = 240;
