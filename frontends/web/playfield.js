@@ -76,6 +76,7 @@ class Player {
         this.pacer = new FramePacer();
         this.effectNames = new Map();
         this.frame = -1;  // the number of the frame shown, from 0 at program start
+        this.frameAddress = 0;  // where it lies in the module's memory
         this.paused = false;
         this.rateFrames = 0;
         this.rateSince = undefined;
@@ -155,13 +156,14 @@ class Player {
     }
 
     save() {
+        if (this.frame < 0) return;
         const name = `playfield-frame-${String(this.frame).padStart(6, '0')}.png`;
         this.canvas.toBlob((png) => {
             const link = document.createElement('a');
             link.href = URL.createObjectURL(png);
             link.download = name;
             link.click();
-            setTimeout(() => URL.revokeObjectURL(link.href), 0);
+            setTimeout(() => URL.revokeObjectURL(link.href), 1000);
         }, 'image/png');
     }
 }

@@ -1,7 +1,7 @@
-// The web page's module, run under Node, against the native renderer: two
-// whole cycles of the playlist, frame for frame the same CRC-32, the
-// playlist entries it reports in cycle order, and after playfield_restart()
-// the same frames again from frame 0.
+// The web page's module, run under Node, against the native renderer: its
+// imports (none) and exports, two whole cycles of the playlist, frame for
+// frame the same CRC-32, the playlist entries it reports in cycle order, and
+// after playfield_restart() the same frames again from frame 0.
 //
 //   node module_digests.test.mjs PLAYFIELD.wasm PLAYFIELD-RENDER
 import assert from 'node:assert/strict';
@@ -37,7 +37,8 @@ async function nativeDigests(args) {
     return digests;
 }
 
-const demo = (await WebAssembly.instantiate(await readFile(wasmPath))).instance.exports;
+const wasm = await WebAssembly.compile(await readFile(wasmPath));
+const demo = (await WebAssembly.instantiate(wasm)).exports;
 
 // The module's next `count` frames: their CRC-32 and playlist entries.
 function moduleFrames(count) {
@@ -68,6 +69,13 @@ function runs(values) {
 
 const native = await nativeDigests(['--cycles', String(kCycles)]);
 const played = moduleFrames(native.length);
+
+test('the module imports nothing and exports its memory and the four functions', () => {
+    assert.deepEqual(WebAssembly.Module.imports(wasm), []);
+    assert.deepEqual(WebAssembly.Module.exports(wasm).map(({ name, kind }) => `${kind} ${name}`).sort(), [
+        'function playfield_effect', 'function playfield_effect_name', 'function playfield_next_frame',
+        'function playfield_restart', 'memory memory']);
+});
 
 test('two cycles of the module are the native frames, bit for bit', () => {
     assert.ok(native.length > 0);
