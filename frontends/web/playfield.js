@@ -115,6 +115,10 @@ class Player {
             this.rateSince = now;
             this.rateFrames = 0;
         }
+        this.showRateText();
+    }
+
+    showRateText() {
         const rate = this.paused ? 'paused' : this.rate === undefined ? '' : `${this.rate.toFixed(1)} fps`;
         this.status.rate.textContent = rate && ` \u00b7 ${rate}`;
     }
@@ -133,6 +137,7 @@ class Player {
         this.pacer.reset();
         this.rateSince = undefined;
         this.rate = undefined;
+        this.showRateText();
     }
 
     step() {
