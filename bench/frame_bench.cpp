@@ -2,7 +2,9 @@
 // each primitive set that runs here, beside the copy floor of the
 // eight-playfield effects: every row copies eight 640-byte source lines
 // from eight windows of a 640x480 image (half of them at odd columns) into
-// the framebuffer row, the least any eight-layer frame must move.
+// the framebuffer row, the least any eight-layer frame must move. And the
+// whole playlist, one cycle from program start per iteration, with each
+// set: the figure the web build's module is measured against.
 #include "assets/images.h"
 #include "driver/playlist.h"
 #include "driver/screen.h"
@@ -34,6 +36,19 @@ void Frame(benchmark::State& state, int (*screen)(void*), const LinePrimitives* 
     SetFramesPerSecond(state);
 }
 
+void WholePlaylist(benchmark::State& state, const LinePrimitives* set) {
+    UseLinePrimitives(*set);
+    for (auto _ : state) {
+        RestartDemo();
+        PlaylistPosition position;
+        for (int frame = 0; frame < playlist_cycle_frames; ++frame) PlayNextFrame(position, framebuffer);
+        benchmark::ClobberMemory();
+    }
+    const double frames = static_cast<double>(state.iterations()) * playlist_cycle_frames;
+    state.SetItemsProcessed(static_cast<std::int64_t>(frames));
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+
 void EightLayerCopyFloor(benchmark::State& state) {
     for (auto _ : state) {
         for (int y = 0; y < kScreenHeight; ++y) {
@@ -57,6 +72,11 @@ int RegisterAll() {
             benchmark::RegisterBenchmark(("frame/" + std::string(entry.effect_name) + "/" + set->name).c_str(), Frame,
                                          entry.render, set);
         }
+    }
+    for (int v = 0; v < line_variant_count; ++v) {
+        const LinePrimitives* set = line_variants[v];
+        if (set->runs_here())
+            benchmark::RegisterBenchmark(("playlist/" + std::string(set->name)).c_str(), WholePlaylist, set);
     }
     return 0;
 }

@@ -31,3 +31,19 @@ require_packages() {
 PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev)
 # The cross builds for ARM and the emulator their tests run under.
 PLAYFIELD_CROSS_PACKAGES=(g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user googletest)
+# The WebAssembly build (clang for wasm32-wasi, wasm-ld, the WASI C and C++
+# libraries, llvm-ar and llvm-nm) and its tests under Node and Chromium.
+PLAYFIELD_WEB_BUILD_PACKAGES=(clang lld llvm libc++-dev-wasm32 libclang-rt-14-dev-wasm32)
+PLAYFIELD_WEB_TEST_PACKAGES=(googletest nodejs chromium)
+
+# require_web_test_tools: the web tests' packages, and a Node with npm that
+# has what the tests use (WASI preview 1, zlib's CRC-32, --disable-warning).
+require_web_test_tools() {
+    require_packages "${PLAYFIELD_WEB_TEST_PACKAGES[@]}" || return 1
+    command -v npm >/dev/null || require_packages npm || return 1
+    if ! node -e 'const [major, minor] = process.versions.node.split(".").map(Number);
+                  process.exit(major > 20 || (major === 20 && minor >= 15) ? 0 : 1)'; then
+        echo "playfield: the web tests need Node.js 20.15 or newer; this is $(node --version)" >&2
+        return 1
+    fi
+}

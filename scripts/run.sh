@@ -4,9 +4,51 @@
 # one whole cycle of the playlist as a video, out/playfield.mp4, and a
 # contact sheet of the five effects, out/effects.png, and says where they
 # are. First it installs what it needs (Debian 12) and builds in build/run.
+#
+# With --web it builds the web page's folder instead (build/run-web, with
+# the asset compiler of build/run), serves it on 127.0.0.1 with Python's
+# http.server and prints the address; PLAYFIELD_WEB_PORT picks the port
+# (default: a free one). The server runs until Ctrl+C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/require-packages.sh
+
+# Runs a build step quietly; on failure shows the end of its log and exits.
+build_quietly() {
+    local log=$1
+    shift
+    if ! "$@" >>"$log" 2>&1; then
+        tail -n 30 "$log" >&2
+        echo "playfield: the build failed; the whole log is $log" >&2
+        exit 1
+    fi
+}
+
+case "${1:-}" in
+    "") ;;
+    --web)
+        require_packages g++ cmake make pkg-config libpng-dev python3 "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}"
+        mkdir -p build/run build/run-web
+        log=build/run-web/build.log
+        : >"$log"
+        echo "playfield: building the web page in build/run-web" >&2
+        build_quietly "$log" cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF
+        build_quietly "$log" cmake --build build/run -j "$(nproc)" --target playfield-asset-compiler
+        build_quietly "$log" cmake -S . -B build/run-web -DCMAKE_BUILD_TYPE=Release \
+            --toolchain "$PWD/frontends/web/wasm32-wasi-simd128.cmake" \
+            -DPLAYFIELD_HOST_TOOLS=OFF -DPLAYFIELD_FRONTENDS=web -DPLAYFIELD_DEVICE_PROGRAMS= \
+            -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF \
+            -DPLAYFIELD_ASSET_COMPILER="$PWD/build/run/tools/playfield-asset-compiler"
+        build_quietly "$log" cmake --build build/run-web -j "$(nproc)" --target playfield-web-site
+        port=${PLAYFIELD_WEB_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
+        echo "Playfield in a web browser: http://127.0.0.1:$port/ (serving $PWD/build/run-web/frontends/web/site; Ctrl+C stops)"
+        exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/run-web/frontends/web/site
+        ;;
+    *)
+        echo "usage: scripts/run.sh [--web]" >&2
+        exit 2
+        ;;
+esac
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     program=playfield-view
@@ -19,13 +61,10 @@ fi
 build=build/run
 log="$build/build.log"
 mkdir -p "$build"
+: >"$log"
 echo "playfield: building $program in $build" >&2
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF &&
-       cmake --build "$build" -j "$(nproc)" --target "$program"; } >"$log" 2>&1; then
-    tail -n 30 "$log" >&2
-    echo "playfield: the build failed; the whole log is $log" >&2
-    exit 1
-fi
+build_quietly "$log" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF
+build_quietly "$log" cmake --build "$build" -j "$(nproc)" --target "$program"
 
 if [ "$program" = playfield-view ]; then
     exec "$build/frontends/view/playfield-view"

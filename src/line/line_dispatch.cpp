@@ -22,6 +22,9 @@ const LinePrimitives* const line_variants[] = {
 #if defined(__ARM_NEON)
     &line_primitives_neon,
 #endif
+#if defined(__wasm_simd128__)
+    &line_primitives_wasm_simd,
+#endif
 };
 const int line_variant_count = sizeof line_variants / sizeof line_variants[0];
 

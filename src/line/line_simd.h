@@ -1,6 +1,6 @@
-// The vector forms of the primitives (SSE2, AVX2, NEON): the blend
-// arithmetic and the loop skeletons, written once over a thin traits struct
-// V that each instruction set's file supplies:
+// The vector forms of the primitives (SSE2, AVX2, NEON, WebAssembly SIMD):
+// the blend arithmetic and the loop skeletons, written once over a thin
+// traits struct V that each instruction set's file supplies:
 //
 //   V::Vec, V::kPixels          a vector register and its 16-bit lanes
 //   V::Load(p), V::Store(p, v)  at any 2-byte-aligned address, touching

@@ -29,6 +29,7 @@ extern const LinePrimitives line_primitives_sse2;   // x86-64
 extern const LinePrimitives line_primitives_avx2;   // x86-64, where the processor has AVX2
 extern const LinePrimitives line_primitives_armv4;  // 32-bit ARM from ARMv4T (the device) on
 extern const LinePrimitives line_primitives_neon;   // ARMv7 with NEON, AArch64
+extern const LinePrimitives line_primitives_wasm_simd;  // WebAssembly with SIMD
 
 // Every set this build contains, the portable one first.
 extern const LinePrimitives* const line_variants[];

@@ -1,0 +1,254 @@
+// The web page in headless Chromium, served from 127.0.0.1 by this test:
+// frames read back from the canvas are the native renderer's frames widened
+// to RGBA by bit replication, across all five effects and into the second
+// cycle; a return to frame 0 replays it; the keys pause, step and resume as
+// they say; the canvas keeps whole multiples of its size; the pacing holds
+// 60 frames per second on any display rate; Save downloads the frame as a
+// 320 x 240 PNG; and the console stays free of warnings and errors.
+//
+//   node page.test.mjs SITE-DIR PLAYFIELD-RENDER CHROMIUM NODE-MODULES-DIR SCREENSHOT.png
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { readFile, mkdtemp, rm } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { promisify } from 'node:util';
+
+const [siteDir, renderPath, chromiumPath, modulesDir, screenshotPath] = process.argv.slice(2);
+const { chromium } = createRequire(resolve(modulesDir, 'package.json'))('playwright-core');
+
+const kWidth = 320;
+const kHeight = 240;
+const kFramesToCompare = [0, 500, 1500, 3000, 5000, 6000, 7300, 9000];
+
+const kContentTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+// The folder as any static web server serves it.
+function serveFolder(dir) {
+    const server = createServer(async (request, response) => {
+        const path = normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
+        const file = join(dir, path.endsWith('/') ? `${path}index.html` : path);
+        try {
+            const body = await readFile(file);
+            response.writeHead(200, { 'Content-Type': kContentTypes[extname(file)] ?? 'application/octet-stream' });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Frame n of the native renderer, widened as the page must widen it.
+async function nativeRgba(n) {
+    const { stdout } = await promisify(execFile)(
+        renderPath, ['--start', String(n), '--format', 'rgb565', '--out', '-'],
+        { encoding: 'buffer', maxBuffer: 4 * kWidth * kHeight });
+    assert.equal(stdout.length, 2 * kWidth * kHeight);
+    const rgba = Buffer.alloc(4 * kWidth * kHeight);
+    for (let i = 0; i < kWidth * kHeight; ++i) {
+        const pixel = stdout.readUInt16LE(2 * i);
+        const r = pixel >> 11, g = (pixel >> 5) & 0x3f, b = pixel & 0x1f;
+        rgba[4 * i] = (r << 3) | (r >> 2);
+        rgba[4 * i + 1] = (g << 2) | (g >> 4);
+        rgba[4 * i + 2] = (b << 3) | (b >> 2);
+        rgba[4 * i + 3] = 0xff;
+    }
+    return rgba;
+}
+
+let server;
+let browser;
+let page;
+let profileDir;
+const consoleProblems = [];
+
+before(async () => {
+    server = await serveFolder(siteDir);
+    profileDir = await mkdtemp(join(tmpdir(), 'playfield-chromium-'));
+    browser = await chromium.launch({
+        executablePath: chromiumPath,
+        headless: true,
+        // The sandbox cannot start as root; anyone else keeps it.
+        chromiumSandbox: process.getuid() !== 0,
+        downloadsPath: profileDir,
+        args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+               '--disable-component-update', '--disable-sync'],
+    });
+    page = await browser.newPage({ viewport: { width: 1024, height: 640 } });
+    page.on('console', (message) => {
+        if (['warning', 'error'].includes(message.type())) consoleProblems.push(`${message.type()}: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => consoleProblems.push(`uncaught: ${error.message}`));
+    await page.goto(`http://127.0.0.1:${server.address().port}/?test`);
+    await page.waitForFunction(() => window.playfieldTest?.frame() >= 0);
+});
+
+after(async () => {
+    await browser?.close();
+    server?.close();
+    if (profileDir) await rm(profileDir, { recursive: true, force: true });
+});
+
+async function showFrame(n) {
+    await page.evaluate((frame) => window.playfieldTest.showFrame(frame), n);
+}
+
+async function canvasRgba() {
+    const base64 = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let text = '';
+        for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+        return btoa(text);
+    });
+    return Buffer.from(base64, 'base64');
+}
+
+async function assertCanvasIsNativeFrame(n) {
+    const [shown, expected] = await Promise.all([canvasRgba(), nativeRgba(n)]);
+    const pixel = shown.findIndex((byte, i) => byte !== expected[i]) >> 2;
+    assert.ok(shown.equals(expected),
+              `frame ${n}: pixel (${pixel % kWidth}, ${Math.floor(pixel / kWidth)}) differs from the native frame`);
+}
+
+const shownFrame = () => page.evaluate(() => window.playfieldTest.frame());
+const statusText = () => page.locator('#status').innerText();
+
+test('the page names the demo and says what it is', async () => {
+    assert.equal(await page.title(), 'Playfield');
+    assert.equal(await page.locator('h1').innerText(), 'Playfield');
+    assert.match(await page.locator('header p').innerText(), /demo/);
+});
+
+test('frames read back from the canvas are the native frames, through two cycles', async () => {
+    for (const n of kFramesToCompare) {
+        await showFrame(n);
+        assert.equal(await shownFrame(), n);
+        assert.match(await statusText(), new RegExp(`^screen[1-5] · frame ${n} · paused$`));
+        await assertCanvasIsNativeFrame(n);
+    }
+});
+
+test('going back to frame 0 restarts the demo: the same frames again', async () => {
+    await showFrame(0);
+    await assertCanvasIsNativeFrame(0);
+    await showFrame(1500);
+    await assertCanvasIsNativeFrame(1500);
+});
+
+test('Space pauses and resumes, Right steps one frame only while paused', async () => {
+    await showFrame(100);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.playfieldTest.frame() > 110);
+    await page.keyboard.press('Space');
+    const paused = await shownFrame();
+    await page.waitForTimeout(300);
+    assert.equal(await shownFrame(), paused);
+    assert.match(await statusText(), /paused/);
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await shownFrame(), paused + 1);
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await shownFrame(), paused + 3);
+    await page.keyboard.press('Space');
+    await page.waitForFunction((frame) => window.playfieldTest.frame() > frame + 10, paused + 3);
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Space');
+    await page.waitForTimeout(100);
+    const stopped = await shownFrame();
+    await page.waitForTimeout(300);
+    assert.equal(await shownFrame(), stopped);
+});
+
+test('the buttons do what the keys do, and Space on a focused button acts once', async () => {
+    await showFrame(200);
+    await page.click('#pause');
+    await page.waitForFunction(() => window.playfieldTest.frame() > 210);
+    await page.keyboard.press('Space');
+    const paused = await shownFrame();
+    assert.equal(await page.locator('#pause').innerText(), 'Resume');
+    await page.click('#step');
+    assert.equal(await shownFrame(), paused + 1);
+    await page.waitForTimeout(300);
+    assert.equal(await shownFrame(), paused + 1);
+});
+
+test('the canvas is the largest whole multiple of 320 x 240 that fits, centred', async () => {
+    for (const [viewport, factor] of [[{ width: 1024, height: 640 }, 2], [{ width: 1400, height: 900 }, 3],
+                                      [{ width: 300, height: 200 }, 1]]) {
+        await page.setViewportSize(viewport);
+        await page.waitForFunction((width) => document.getElementById('screen').getBoundingClientRect().width === width,
+                                   kWidth * factor);
+        const { canvas, stage, rendering } = await page.evaluate(() => ({
+            canvas: document.getElementById('screen').getBoundingClientRect().toJSON(),
+            stage: document.getElementById('stage').getBoundingClientRect().toJSON(),
+            rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+        }));
+        assert.equal(canvas.height, kHeight * factor, `${viewport.width} x ${viewport.height}`);
+        assert.equal(rendering, 'pixelated');
+        if (factor > 1) {
+            assert.ok(Math.abs(canvas.x + canvas.width / 2 - (stage.x + stage.width / 2)) <= 1);
+            assert.ok(Math.abs(canvas.y + canvas.height / 2 - (stage.y + stage.height / 2)) <= 1);
+        }
+    }
+    await page.setViewportSize({ width: 1024, height: 640 });
+});
+
+test('the pacing renders 60 frames a second on any display rate, and every frame of a late one', async () => {
+    const cases = await page.evaluate(() => {
+        const { FramePacer } = window.playfieldTest;
+        // Frames rendered over ten seconds of callbacks every `periodMs`,
+        // each up to `jitterMs` late, and the most in one callback.
+        const play = (periodMs, jitterMs) => {
+            const pacer = new FramePacer();
+            let frames = 0;
+            let most = 0;
+            for (let t = 1000; t < 11000; t += periodMs) {
+                const due = pacer.framesDue(t + jitterMs * ((t * 7919) % 1));
+                frames += due;
+                most = Math.max(most, due);
+            }
+            return { frames, most };
+        };
+        const stall = (stallMs) => {
+            const pacer = new FramePacer();
+            pacer.framesDue(0);
+            return pacer.framesDue(stallMs);
+        };
+        return {
+            hz60: play(1000 / 60, 2), hz120: play(1000 / 120, 1), hz144: play(1000 / 144, 1), hz30: play(1000 / 30, 3),
+            stall300: stall(300), stall5000: stall(5000),
+        };
+    });
+    for (const name of ['hz60', 'hz120', 'hz144', 'hz30']) {
+        assert.ok(Math.abs(cases[name].frames - 600) <= 1, `${name}: ${cases[name].frames} frames in 10 s`);
+    }
+    assert.equal(cases.hz120.most, 1);
+    assert.equal(cases.hz144.most, 1);
+    assert.equal(cases.hz30.most, 2);
+    assert.equal(cases.stall300, 18, 'a callback 300 ms late renders the 18 frames due');
+    assert.equal(cases.stall5000, 1, 'after a long stall the deadlines start afresh');
+});
+
+test('Save downloads the frame shown as a 320 x 240 PNG named after it', async () => {
+    await showFrame(1607);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+    assert.equal(download.suggestedFilename(), 'playfield-frame-001607.png');
+    const png = await readFile(await download.path());
+    assert.equal(png.subarray(1, 4).toString(), 'PNG');
+    assert.equal(png.subarray(12, 16).toString(), 'IHDR');
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [kWidth, kHeight]);
+});
+
+test('a picture of the page', async () => {
+    await showFrame(5400);
+    await page.screenshot({ path: screenshotPath });
+});
+
+test('the console had no warning and no error', () => {
+    assert.deepEqual(consoleProblems, []);
+});
