@@ -16,6 +16,11 @@ extern "C" {
 
 // Per channel a/2 + b/2 (remainders dropped).
 int RGB16bppLineAdd(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b);
+// The average of four lines as two levels of Add: per channel
+// (a/2 + b/2)/2 + (c/2 + d/2)/2, each halving dropping its remainder; the
+// same bits as Add(dst, Add(a, b), Add(c, d)), in one pass over the lines.
+int RGB16bppLineAdd4(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c,
+                     const std::uint16_t* d);
 // Per channel half range + a/2 - b/2: 16 + a/2 - b/2 for red and blue,
 // 32 + a/2 - b/2 for green.
 int RGB16bppLineSub(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b);

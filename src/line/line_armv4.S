@@ -446,6 +446,372 @@
         blend_function RGB16bppLineMAdd_MixFgBg, madd
         blend_function RGB16bppLineMSub_MixFgBg, msub
 
+@ ---- Add4: the average of four lines in one pass ---------------------------
+@ int RGB16bppLineAdd4(uint16_t* dst, const uint16_t* a, const uint16_t* b,
+@                      const uint16_t* c, const uint16_t* d): per channel
+@ the Add of Add(a, b) and Add(c, d). Every step works on each pixel alone
+@ (as the split forms above), so the halving of a sum may be taken on
+@ aligned words and their halves moved into place only where they meet a
+@ sum of line words, or, where all four sources are half-word-aligned, at
+@ the very end.
+@
+@ Add is commutative, so the sources are first put in a canonical order:
+@ within each pair the half-word-aligned one first, then the pair with
+@ more of them first. That leaves six loops, named by the pairs: aa (both
+@ aligned, the pair's sum in line words), ah (the first half-word-aligned:
+@ its halved aligned words enter the sum as shifted operands, and the sum is
+@ in line words), hh (both half-word-aligned: the sum is taken on the
+@ aligned words, and its halves are moved only when it meets the other
+@ pair's sum). Each loop carries across words the halved aligned word of
+@ each ah pair's half-word-aligned source and the halved sum of each hh
+@ pair, in two registers that take turns from one group to the next.
+@
+@ Registers: r0 destination, r1-r4 a-d, r11 the halving mask, r5-r10, r12
+@ and lr the data; the destination's end is on the stack, read once per
+@ pass. Groups are of two destination words, for which every source word
+@ is read before the block store.
+
+@ \rd = \rs halved per channel.
+        .macro half rd, rs
+        and     \rd, r11, \rs, lsr #1
+        .endm
+
+@ Loads the aligned word holding the first pixel of the half-word-aligned
+@ source \src into \rd and leaves \src on the next aligned word.
+        .macro first_aligned_word rd, src
+        ldr     \rd, [\src, #-2]
+        add     \src, \src, #2
+        .endm
+
+        .macro add4_group_aa_aa
+        ldmia   r1!, {r5, r6}
+        ldmia   r2!, {r7, r8}
+        ldmia   r3!, {r9, r10}
+        ldmia   r4!, {r12, lr}
+        half    r5, r5
+        half    r7, r7
+        add     r5, r5, r7                      @ (a + b) / 2, word k
+        half    r6, r6
+        half    r8, r8
+        add     r6, r6, r8                      @ word k + 1
+        half    r9, r9
+        half    r12, r12
+        add     r9, r9, r12                     @ (c + d) / 2
+        half    r10, r10
+        half    lr, lr
+        add     r10, r10, lr
+        half    r5, r5
+        half    r9, r9
+        add     r5, r5, r9
+        half    r6, r6
+        half    r10, r10
+        add     r6, r6, r10
+        stmia   r0!, {r5, r6}
+        .endm
+
+@ a half-word-aligned, b, c, d aligned. \cin holds a's halved aligned word
+@ k (its pixel 2k in the upper half), \cout receives word k + 2.
+        .macro add4_group_ah_aa cin, cout
+        ldmia   r1!, {r5, \cout}                @ a's aligned words k + 1, k + 2
+        ldmia   r2!, {r7, r8}
+        half    r5, r5
+        half    \cout, \cout
+        half    r7, r7
+        half    r8, r8
+        add     r7, r7, \cin, lsr #16
+        add     r7, r7, r5, lsl #16             @ (a + b) / 2, word k
+        add     r8, r8, r5, lsr #16
+        add     r8, r8, \cout, lsl #16          @ word k + 1
+        ldmia   r3!, {r9, r10}
+        ldmia   r4!, {r5, r12}
+        half    r9, r9
+        half    r5, r5
+        add     r9, r9, r5                      @ (c + d) / 2
+        half    r10, r10
+        half    r12, r12
+        add     r10, r10, r12
+        half    r7, r7
+        half    r9, r9
+        add     r7, r7, r9
+        half    r8, r8
+        half    r10, r10
+        add     r8, r8, r10
+        stmia   r0!, {r7, r8}
+        .endm
+
+@ a and b half-word-aligned, c and d aligned. \cin holds the halved sum of
+@ their aligned words k, \cout receives that of words k + 2.
+        .macro add4_group_hh_aa cin, cout
+        ldmia   r1!, {r5, \cout}                @ a's aligned words k + 1, k + 2
+        ldmia   r2!, {r7, r8}                   @ b's
+        half    r5, r5
+        half    r7, r7
+        add     r5, r5, r7
+        half    r5, r5                          @ (a + b) / 4, aligned word k + 1
+        half    \cout, \cout
+        half    r8, r8
+        add     \cout, \cout, r8
+        half    \cout, \cout                    @ aligned word k + 2
+        ldmia   r3!, {r7, r8}
+        ldmia   r4!, {r9, r10}
+        half    r7, r7
+        half    r9, r9
+        add     r7, r7, r9
+        half    r7, r7                          @ (c + d) / 4, word k
+        half    r8, r8
+        half    r10, r10
+        add     r8, r8, r10
+        half    r8, r8                          @ word k + 1
+        add     r7, r7, \cin, lsr #16
+        add     r7, r7, r5, lsl #16
+        add     r8, r8, r5, lsr #16
+        add     r8, r8, \cout, lsl #16
+        stmia   r0!, {r7, r8}
+        .endm
+
+@ a and c half-word-aligned, b and d aligned. \ca_in and \cc_in hold the
+@ halved aligned words k of a and c; \ca_out and \cc_out receive words
+@ k + 2. \ca_in is free once a and b are summed and takes d's word k + 1.
+        .macro add4_group_ah_ah ca_in, ca_out, cc_in, cc_out
+        ldmia   r1!, {r5, \ca_out}              @ a's aligned words k + 1, k + 2
+        ldmia   r2!, {r8, r9}
+        half    r5, r5
+        half    \ca_out, \ca_out
+        half    r8, r8
+        half    r9, r9
+        add     r8, r8, \ca_in, lsr #16
+        add     r8, r8, r5, lsl #16             @ (a + b) / 2, word k
+        add     r9, r9, r5, lsr #16
+        add     r9, r9, \ca_out, lsl #16        @ word k + 1
+        ldmia   r3!, {r10, \cc_out}             @ c's aligned words k + 1, k + 2
+        ldmia   r4!, {r5, \ca_in}
+        half    r10, r10
+        half    \cc_out, \cc_out
+        half    r5, r5
+        half    \ca_in, \ca_in
+        add     r5, r5, \cc_in, lsr #16
+        add     r5, r5, r10, lsl #16            @ (c + d) / 2, word k
+        add     \ca_in, \ca_in, r10, lsr #16
+        add     \ca_in, \ca_in, \cc_out, lsl #16 @ word k + 1
+        half    r8, r8
+        half    r5, r5
+        add     r8, r8, r5
+        half    r9, r9
+        half    \ca_in, \ca_in
+        add     r9, r9, \ca_in
+        stmia   r0!, {r8, r9}
+        .endm
+
+@ a, b and c half-word-aligned, d aligned. \ct_in holds the halved sum of
+@ a's and b's aligned words k, \cc_in c's halved aligned word k; the
+@ outs receive words k + 2.
+        .macro add4_group_hh_ah ct_in, ct_out, cc_in, cc_out
+        ldmia   r1!, {r5, \ct_out}              @ a's aligned words k + 1, k + 2
+        ldmia   r2!, {r8, r9}                   @ b's
+        half    r5, r5
+        half    r8, r8
+        add     r5, r5, r8
+        half    r5, r5                          @ (a + b) / 4, aligned word k + 1
+        half    \ct_out, \ct_out
+        half    r9, r9
+        add     \ct_out, \ct_out, r9
+        half    \ct_out, \ct_out                @ aligned word k + 2
+        ldmia   r3!, {r10, \cc_out}             @ c's aligned words k + 1, k + 2
+        ldmia   r4!, {r8, r9}
+        half    r10, r10
+        half    \cc_out, \cc_out
+        half    r8, r8
+        half    r9, r9
+        add     r8, r8, \cc_in, lsr #16
+        add     r8, r8, r10, lsl #16            @ (c + d) / 2, word k
+        add     r9, r9, r10, lsr #16
+        add     r9, r9, \cc_out, lsl #16        @ word k + 1
+        half    r8, r8
+        half    r9, r9
+        add     r8, r8, \ct_in, lsr #16
+        add     r8, r8, r5, lsl #16
+        add     r9, r9, r5, lsr #16
+        add     r9, r9, \ct_out, lsl #16
+        stmia   r0!, {r8, r9}
+        .endm
+
+@ All four half-word-aligned: both pairs are summed on aligned words, and
+@ so is the result; only that is moved into line words. \cin holds the
+@ result of aligned words k, \cout receives that of words k + 2.
+        .macro add4_group_hh_hh cin, cout
+        ldmia   r1!, {r5, r6}                   @ a's aligned words k + 1, k + 2
+        ldmia   r2!, {r7, r8}                   @ b's
+        half    r5, r5
+        half    r7, r7
+        add     r5, r5, r7
+        half    r5, r5                          @ (a + b) / 4, aligned word k + 1
+        half    r6, r6
+        half    r8, r8
+        add     r6, r6, r8
+        half    r6, r6                          @ aligned word k + 2
+        ldmia   r3!, {r7, r8}                   @ c's
+        ldmia   r4!, {r9, r10}                  @ d's
+        half    r7, r7
+        half    r9, r9
+        add     r7, r7, r9
+        half    r7, r7                          @ (c + d) / 4, aligned word k + 1
+        half    r8, r8
+        half    r10, r10
+        add     r8, r8, r10
+        half    r8, r8                          @ aligned word k + 2
+        add     r5, r5, r7                      @ the result, aligned word k + 1
+        add     \cout, r6, r8                   @ aligned word k + 2
+        mov     r7, \cin, lsr #16
+        orr     r7, r7, r5, lsl #16             @ line word k
+        mov     r8, r5, lsr #16
+        orr     r8, r8, \cout, lsl #16          @ line word k + 1
+        stmia   r0!, {r7, r8}
+        .endm
+
+@ Closes a pass of a loop: back to 1 until the destination's end.
+        .macro add4_next_pass
+        ldr     r5, [sp]
+        cmp     r0, r5
+        bne     1b
+        b       9f
+        .endm
+
+@ Swaps \x and \y where the flags say ne.
+        .macro swap_ne x, y
+        movne   r12, \x
+        movne   \x, \y
+        movne   \y, r12
+        .endm
+
+        function_start RGB16bppLineAdd4
+        stmfd   sp!, {r4-r11, lr}
+        ldr     r4, [sp, #36]                   @ d, the fifth argument
+        add     r12, r0, #640
+        str     r12, [sp, #-4]!
+        halving_mask r11
+        tst     r1, #2
+        bne     1f
+        tst     r2, #2
+        swap_ne r1, r2
+1:      tst     r3, #2
+        bne     2f
+        tst     r4, #2
+        swap_ne r3, r4
+2:      and     r5, r1, #2
+        and     r12, r2, #2
+        add     r5, r5, r12                     @ twice a and b's count of half-word-aligned sources
+        and     r6, r3, #2
+        and     r12, r4, #2
+        add     r6, r6, r12                     @ twice c and d's
+        cmp     r6, r5
+        movhi   r12, r1
+        movhi   r1, r3
+        movhi   r3, r12
+        movhi   r12, r2
+        movhi   r2, r4
+        movhi   r4, r12
+        movhi   r12, r5
+        movhi   r5, r6
+        movhi   r6, r12
+        cmp     r5, #2
+        blo     .Ladd4_aa_aa
+        beq     .Ladd4_ah
+        cmp     r6, #2
+        blo     .Ladd4_hh_aa
+        beq     .Ladd4_hh_ah
+        b       .Ladd4_hh_hh
+.Ladd4_ah:
+        cmp     r6, #0
+        beq     .Ladd4_ah_aa
+        b       .Ladd4_ah_ah
+
+.Ladd4_aa_aa:
+1:
+        .rept   groups_per_pass
+        add4_group_aa_aa
+        .endr
+        add4_next_pass
+
+.Ladd4_ah_aa:
+        first_aligned_word lr, r1
+        half    lr, lr
+1:
+        .rept   groups_per_pass / 2
+        add4_group_ah_aa lr, r6
+        add4_group_ah_aa r6, lr
+        .endr
+        add4_next_pass
+
+.Ladd4_hh_aa:
+        first_aligned_word lr, r1
+        first_aligned_word r5, r2
+        half    lr, lr
+        half    r5, r5
+        add     lr, lr, r5
+        half    lr, lr
+1:
+        .rept   groups_per_pass / 2
+        add4_group_hh_aa lr, r6
+        add4_group_hh_aa r6, lr
+        .endr
+        add4_next_pass
+
+.Ladd4_ah_ah:
+        first_aligned_word r6, r1
+        first_aligned_word r12, r3
+        half    r6, r6
+        half    r12, r12
+1:
+        .rept   groups_per_pass / 2
+        add4_group_ah_ah r6, r7, r12, lr
+        add4_group_ah_ah r7, r6, lr, r12
+        .endr
+        add4_next_pass
+
+.Ladd4_hh_ah:
+        first_aligned_word r6, r1
+        first_aligned_word r8, r2
+        first_aligned_word r12, r3
+        half    r6, r6
+        half    r8, r8
+        add     r6, r6, r8
+        half    r6, r6
+        half    r12, r12
+1:
+        .rept   groups_per_pass / 2
+        add4_group_hh_ah r6, r7, r12, lr
+        add4_group_hh_ah r7, r6, lr, r12
+        .endr
+        add4_next_pass
+
+.Ladd4_hh_hh:
+        first_aligned_word r5, r1
+        first_aligned_word r6, r2
+        first_aligned_word r7, r3
+        first_aligned_word r8, r4
+        half    r5, r5
+        half    r6, r6
+        add     r5, r5, r6
+        half    r5, r5
+        half    r7, r7
+        half    r8, r8
+        add     r7, r7, r8
+        half    r7, r7
+        add     lr, r5, r7
+1:
+        .rept   groups_per_pass / 2
+        add4_group_hh_hh lr, r12
+        add4_group_hh_hh r12, lr
+        .endr
+        ldr     r5, [sp]
+        cmp     r0, r5
+        bne     1b
+9:      add     sp, sp, #4
+        ldmfd   sp!, {r4-r11, lr}
+        mov     r0, #0
+        bx      lr
+        function_end RGB16bppLineAdd4
+
 @ ---- The shifters: r0 destination, r1 source, both word-aligned ----------
 @ Blocks of eight destination words in r2-r9, each block loaded whole
 @ before it is stored; r12 marks where the last block begins.

@@ -4,6 +4,8 @@
 
 extern "C" {
 int RGB16bppLineAdd_ARMv4(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b);
+int RGB16bppLineAdd4_ARMv4(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c,
+                           const std::uint16_t* d);
 int RGB16bppLineSub_ARMv4(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b);
 int RGB16bppLineMaskFgBg_ARMv4(std::uint16_t* dst, const std::uint16_t* fg, const std::uint16_t* bg);
 int RGB16bppLineMAdd_MixFgBg_ARMv4(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b);
@@ -21,6 +23,7 @@ constinit const LinePrimitives line_primitives_armv4 = {
     "armv4",
     AlwaysRuns,
     RGB16bppLineAdd_ARMv4,
+    RGB16bppLineAdd4_ARMv4,
     RGB16bppLineSub_ARMv4,
     RGB16bppLineMaskFgBg_ARMv4,
     RGB16bppLineMAdd_MixFgBg_ARMv4,

@@ -48,6 +48,11 @@ int RGB16bppLineAdd(std::uint16_t* dst, const std::uint16_t* a, const std::uint1
     return selected->add(dst, a, b);
 }
 
+int RGB16bppLineAdd4(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c,
+                     const std::uint16_t* d) {
+    return selected->add4(dst, a, b, c, d);
+}
+
 int RGB16bppLineSub(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
     return selected->sub(dst, a, b);
 }

@@ -1,12 +1,12 @@
-// The portable form of the eight scanline primitives: the reference that
+// The portable form of the nine scanline primitives: the reference that
 // every faster variant must match bit for bit, and the fallback on targets
 // without one.
 //
 // Blends work on 32-bit words of two pixels with word-wide logic, arranged
 // so that no carry or borrow crosses a channel or a pixel. Each pass takes
-// four words: both sources of the group are read before any of its four
-// destination words is written, which is what makes dst == a or dst == b
-// safe. Shifters move blocks of eight destination words the same way.
+// four words: every source of the group is read before any of its four
+// destination words is written, which is what makes a destination equal to
+// a source safe. Shifters move blocks of eight destination words the same way.
 #include "line/line_variants.h"
 #include "line/line_words.h"
 
@@ -21,6 +21,10 @@ constexpr int kShiftBlockWords = 8;
 constexpr std::uint32_t Half(std::uint32_t word) { return (word >> 1) & kHalvingMask; }
 
 constexpr std::uint32_t AddWords(std::uint32_t a, std::uint32_t b) { return Half(a) + Half(b); }
+
+constexpr std::uint32_t Add4Words(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return AddWords(AddWords(a, b), AddWords(c, d));
+}
 
 // Setting the guard bits on a/2 adds the half range (16, 32, 16), so every
 // channel of the minuend is at least as large as any channel of b/2 and the
@@ -51,20 +55,15 @@ constexpr std::uint32_t MixWords(std::uint32_t a, std::uint32_t b) {
     return (b & take_b) | (fg_or_blend & ~take_b);
 }
 
-template <std::uint32_t (*Combine)(std::uint32_t, std::uint32_t)>
-int BlendLine(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
+template <auto Combine, class... Source>
+int BlendLine(std::uint16_t* dst, const Source*... sources) {
     std::uint16_t* const end = dst + kLinePixels;
     while (dst != end) {
-        std::uint32_t wa[kGroupWords];
-        std::uint32_t wb[kGroupWords];
-        for (int i = 0; i < kGroupWords; ++i) {
-            wa[i] = LoadWord(a + 2 * i);
-            wb[i] = LoadWord(b + 2 * i);
-        }
-        for (int i = 0; i < kGroupWords; ++i) StoreWord(dst + 2 * i, Combine(wa[i], wb[i]));
+        std::uint32_t out[kGroupWords];
+        for (int i = 0; i < kGroupWords; ++i) out[i] = Combine(LoadWord(sources + 2 * i)...);
+        for (int i = 0; i < kGroupWords; ++i) StoreWord(dst + 2 * i, out[i]);
         dst += 2 * kGroupWords;
-        a += 2 * kGroupWords;
-        b += 2 * kGroupWords;
+        ((sources += 2 * kGroupWords), ...);
     }
     return 0;
 }
@@ -89,6 +88,11 @@ int ShiftLineWords(std::uint16_t* dst, const std::uint16_t* src) {
 
 int RGB16bppLineAdd_C(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
     return BlendLine<AddWords>(dst, a, b);
+}
+
+int RGB16bppLineAdd4_C(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c,
+                       const std::uint16_t* d) {
+    return BlendLine<Add4Words>(dst, a, b, c, d);
 }
 
 int RGB16bppLineSub_C(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
@@ -137,6 +141,7 @@ const LinePrimitives line_primitives_portable = {
     "portable",
     AlwaysRuns,
     RGB16bppLineAdd_C,
+    RGB16bppLineAdd4_C,
     RGB16bppLineSub_C,
     RGB16bppLineMaskFgBg_C,
     RGB16bppLineMAdd_MixFgBg_C,

@@ -41,6 +41,11 @@ typename V::Vec AddPixels(typename V::Vec a, typename V::Vec b) {
     return V::HalfSum(V::And(a, high), V::And(b, high));
 }
 
+template <class V>
+typename V::Vec Add4Pixels(typename V::Vec a, typename V::Vec b, typename V::Vec c, typename V::Vec d) {
+    return AddPixels<V>(AddPixels<V>(a, b), AddPixels<V>(c, d));
+}
+
 // high & ~b is 0xF7DE - b', so half of a' + that is a'/2 - b'/2 + 0x7BEF;
 // adding the channels' low bits makes the bias 0x8410: per channel the
 // half range plus a/2 - b/2, exactly the guarded word subtraction.
@@ -65,22 +70,20 @@ typename V::Vec MixPixels(typename V::Vec a, typename V::Vec b) {
 
 constexpr int kSimdShiftBlockPixels = 16;  // eight words
 
-// Each pass loads two vectors from each source before it stores either of
-// the two destination vectors: the second pair's loads are in flight while
-// the first pair is combined, and since a destination shares storage with a
-// source only as the very same line, having read the whole span first keeps
-// dst == a and dst == b exact.
-template <class V, typename V::Vec (*Combine)(typename V::Vec, typename V::Vec)>
-int VectorBlendLine(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
+// Each pass loads two vectors from every source before it stores either of
+// the two destination vectors: the second vector's loads are in flight
+// while the first is combined, and since a destination shares storage with
+// a source only as the very same line, having read the whole span first
+// keeps a destination equal to a source exact.
+template <class V, auto Combine, class... Source>
+int VectorBlendLine(std::uint16_t* dst, const Source*... sources) {
     constexpr int kPassPixels = 2 * V::kPixels;
     static_assert(kLinePixels % kPassPixels == 0);
     for (int i = 0; i < kLinePixels; i += kPassPixels) {
-        const typename V::Vec a0 = V::Load(a + i);
-        const typename V::Vec a1 = V::Load(a + i + V::kPixels);
-        const typename V::Vec b0 = V::Load(b + i);
-        const typename V::Vec b1 = V::Load(b + i + V::kPixels);
-        V::Store(dst + i, Combine(a0, b0));
-        V::Store(dst + i + V::kPixels, Combine(a1, b1));
+        const typename V::Vec first = Combine(V::Load(sources + i)...);
+        const typename V::Vec second = Combine(V::Load(sources + i + V::kPixels)...);
+        V::Store(dst + i, first);
+        V::Store(dst + i + V::kPixels, second);
     }
     return 0;
 }
@@ -113,6 +116,7 @@ constexpr LinePrimitives VectorLinePrimitives(const char* name, bool (*runs_here
         name,
         runs_here,
         VectorBlendLine<V, AddPixels<V>>,
+        VectorBlendLine<V, Add4Pixels<V>>,
         VectorBlendLine<V, SubPixels<V>>,
         VectorBlendLine<V, MaskPixels<V>>,
         VectorBlendLine<V, MixPixels<V, AddPixels<V>>>,

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,13 +25,14 @@ protected:
 
 TEST_P(LineBoundsTest, WritesExactlyTheDestinationLine) {
     std::mt19937 rng(7);
-    alignas(4) std::uint16_t a[322], b[322];
-    for (auto& p : a) p = static_cast<std::uint16_t>(rng());
-    for (auto& p : b) p = static_cast<std::uint16_t>(rng());
+    alignas(4) std::uint16_t lines[kMaxLineSources][322];
+    for (auto& line : lines)
+        for (auto& p : line) p = static_cast<std::uint16_t>(rng());
     for (const LineOpCase& c : kLineOps) {
         alignas(4) std::uint16_t dst[320 + 2 * 16];
         std::fill(std::begin(dst), std::end(dst), kCanary);
-        RunLineOp(set(), c, dst + 16, c.shifter ? a : a + 1, b + 1);
+        const int odd = c.shifter ? 0 : 1;
+        RunLineOp(set(), c, dst + 16, {lines[0] + odd, lines[1] + odd, lines[2], lines[3] + odd});
         for (int i = 0; i < 16; ++i) {
             EXPECT_EQ(dst[i], kCanary) << c.name << " wrote before the line, pixel " << i - 16;
             EXPECT_EQ(dst[336 + i], kCanary) << c.name << " wrote after the line, pixel " << 320 + i;
@@ -41,34 +45,43 @@ TEST_P(LineBoundsTest, WritesExactlyTheDestinationLine) {
 // A read or write of one word outside its line hits a PROT_NONE page and
 // ends the test. A source two bytes past a word boundary cannot end exactly
 // on a page boundary, so it is laid two bytes short of it: an over-read of
-// its last word still faults.
+// its last word still faults. Each source has pages of its own, so that
+// sources of either alignment meet a guard page in the same call.
 TEST_P(LineBoundsTest, TouchesNoWordOutsideItsLines) {
     constexpr std::size_t kLineBytes = 640;
-    GuardedPages dst_pages(kLineBytes), a_pages(kLineBytes + 4), b_pages(kLineBytes + 4);
-    std::fill(a_pages.pixels_from_start(), a_pages.pixels_ending_at_end(0), std::uint16_t{0x1234});
-    std::fill(b_pages.pixels_from_start(), b_pages.pixels_ending_at_end(0), std::uint16_t{0x0FF0});
-    struct Placement {
+    GuardedPages dst_pages(kLineBytes);
+    std::vector<std::unique_ptr<GuardedPages>> source_pages;
+    for (int s = 0; s < kMaxLineSources; ++s) {
+        source_pages.push_back(std::make_unique<GuardedPages>(kLineBytes + 4));
+        std::fill(source_pages[s]->pixels_from_start(), source_pages[s]->pixels_ending_at_end(0),
+                  static_cast<std::uint16_t>(0x1234 * (s + 1)));
+    }
+    // Which sources start two bytes past a word boundary.
+    struct Alignment {
         const char* name;
-        std::uint16_t* dst;
-        const std::uint16_t* a;
-        const std::uint16_t* b;
-        bool aligned_sources;
+        bool odd[kMaxLineSources];
     };
-    const Placement placements[] = {
-        {"lines ending at a guard page", dst_pages.pixels_ending_at_end(kLineBytes),
-         a_pages.pixels_ending_at_end(kLineBytes), b_pages.pixels_ending_at_end(kLineBytes), true},
-        {"lines beginning after a guard page", dst_pages.pixels_from_start(), a_pages.pixels_from_start(),
-         b_pages.pixels_from_start(), true},
-        {"odd sources ending two bytes short of a guard page", dst_pages.pixels_ending_at_end(kLineBytes),
-         a_pages.pixels_ending_at_end(kLineBytes + 2), b_pages.pixels_ending_at_end(kLineBytes + 2), false},
-        {"odd sources beginning two bytes after a guard page", dst_pages.pixels_from_start(),
-         a_pages.pixels_from_start(2), b_pages.pixels_from_start(2), false},
+    const Alignment alignments[] = {
+        {"aligned sources", {false, false, false, false}},
+        {"odd sources", {true, true, true, true}},
+        {"odd a and c", {true, false, true, false}},
+        {"odd b, c and d", {false, true, true, true}},
     };
-    for (const Placement& p : placements) {
-        for (const LineOpCase& c : kLineOps) {
-            if (c.shifter && !p.aligned_sources) continue;
-            SCOPED_TRACE(std::string(c.name) + ", " + p.name);
-            RunLineOp(set(), c, p.dst, p.a, p.b);
+    for (const Alignment& alignment : alignments) {
+        for (bool at_end : {true, false}) {
+            LineSources src;
+            for (int s = 0; s < kMaxLineSources; ++s) {
+                const std::size_t shift = alignment.odd[s] ? 2 : 0;
+                src[s] = at_end ? source_pages[s]->pixels_ending_at_end(kLineBytes + shift)
+                                : source_pages[s]->pixels_from_start(shift);
+            }
+            std::uint16_t* dst = at_end ? dst_pages.pixels_ending_at_end(kLineBytes) : dst_pages.pixels_from_start();
+            for (const LineOpCase& c : kLineOps) {
+                if (c.shifter && alignment.odd[0]) continue;
+                SCOPED_TRACE(std::string(c.name) + ", " + alignment.name +
+                             (at_end ? " ending at a guard page" : " beginning after a guard page"));
+                RunLineOp(set(), c, dst, src);
+            }
         }
     }
 }

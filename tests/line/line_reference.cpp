@@ -28,11 +28,14 @@ bool MixFlag(std::uint16_t p) { return (p & 0x0020) != 0; }
 
 }  // namespace
 
-Line ReferenceLine(LineOp op, const Line& a, const Line& b) {
+Line ReferenceLine(LineOp op, const Line& a, const Line& b, const Line& c, const Line& d) {
     Line out{};
     switch (op) {
         case LineOp::Add:
             for (int i = 0; i < 320; ++i) out[i] = AddPixel(a[i], b[i]);
+            break;
+        case LineOp::Add4:
+            for (int i = 0; i < 320; ++i) out[i] = AddPixel(AddPixel(a[i], b[i]), AddPixel(c[i], d[i]));
             break;
         case LineOp::Sub:
             for (int i = 0; i < 320; ++i) out[i] = SubPixel(a[i], b[i]);

@@ -8,7 +8,8 @@
 
 using Line = std::array<std::uint16_t, 320>;
 
-enum class LineOp { Add, Sub, MaskFgBg, MAddMix, MSubMix, Shift1, Shift2, Shift4 };
+enum class LineOp { Add, Add4, Sub, MaskFgBg, MAddMix, MSubMix, Shift1, Shift2, Shift4 };
 
-// The expected output for inputs a and b (b unused by the shifters).
-Line ReferenceLine(LineOp op, const Line& a, const Line& b);
+// The expected output for inputs a, b, c and d: the shifters read a alone,
+// the four-line blend all four, the other blends a and b.
+Line ReferenceLine(LineOp op, const Line& a, const Line& b, const Line& c = {}, const Line& d = {});

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -26,19 +27,27 @@ std::vector<VariantOp> AllVariantOps() {
 }
 
 // How the arguments share storage.
-enum class Aliasing { Separate, DstIsA, DstIsB, AllSame, AIsB, DstBelowSrc1Word, DstBelowSrc8Words };
+enum class Aliasing { Separate, DstIsSource, AllSame, SourcesSame, DstBelowSrc1Word, DstBelowSrc8Words };
 
-const char* AliasingName(Aliasing a) {
-    switch (a) {
-        case Aliasing::Separate: return "separate";
-        case Aliasing::DstIsA: return "dst==a";
-        case Aliasing::DstIsB: return "dst==b";
-        case Aliasing::AllSame: return "dst==a==b";
-        case Aliasing::AIsB: return "a==b";
-        case Aliasing::DstBelowSrc1Word: return "dst one word below src";
-        case Aliasing::DstBelowSrc8Words: return "dst eight words below src";
+struct Placement {
+    Aliasing aliasing;
+    std::array<int, kMaxLineSources> offsets;  // each source's start, in pixels past a word boundary
+    int source = 0;                            // DstIsSource: which one
+};
+
+std::string Describe(const Placement& p, int sources) {
+    std::ostringstream text;
+    switch (p.aliasing) {
+        case Aliasing::Separate: text << "separate"; break;
+        case Aliasing::DstIsSource: text << "dst is source " << p.source; break;
+        case Aliasing::AllSame: text << "dst and every source one line"; break;
+        case Aliasing::SourcesSame: text << "every source one line"; break;
+        case Aliasing::DstBelowSrc1Word: text << "dst one word below src"; break;
+        case Aliasing::DstBelowSrc8Words: text << "dst eight words below src"; break;
     }
-    return "?";
+    text << ", sources at";
+    for (int s = 0; s < sources; ++s) text << " +" << p.offsets[s];
+    return text.str();
 }
 
 class LineVariantTest : public ::testing::TestWithParam<VariantOp> {
@@ -51,54 +60,56 @@ protected:
     }
 
     // One buffer large enough for every placement below; word-aligned base.
-    alignas(64) std::uint16_t arena_[4 * 512] = {};
+    // Slots 0-3 hold the sources, slot 4 the destination.
+    alignas(64) std::uint16_t arena_[6 * 512] = {};
     std::uint16_t* slot(int k) { return arena_ + 512 * k + 16; }
 
-    void Check(Aliasing aliasing, int a_offset, int b_offset, std::mt19937& rng) {
-        const Line a_in = RandomLine(rng);
-        const Line b_in = aliasing == Aliasing::AIsB || aliasing == Aliasing::AllSame ? a_in : RandomLine(rng);
-        std::uint16_t* a = slot(0) + a_offset;
-        std::uint16_t* b = slot(1) + b_offset;
-        std::uint16_t* dst = slot(2);
-        switch (aliasing) {
-            case Aliasing::Separate: break;
-            case Aliasing::DstIsA: dst = a; break;
-            case Aliasing::DstIsB: dst = b; break;
-            case Aliasing::AllSame: dst = b = a; break;
-            case Aliasing::AIsB: b = a; break;
-            case Aliasing::DstBelowSrc1Word: dst = a - 2; break;
-            case Aliasing::DstBelowSrc8Words: dst = a - 16; break;
+    void Check(const Placement& p, std::mt19937& rng) {
+        const bool one_line = p.aliasing == Aliasing::AllSame || p.aliasing == Aliasing::SourcesSame;
+        std::array<Line, kMaxLineSources> in{};
+        std::array<std::uint16_t*, kMaxLineSources> src{};
+        for (int s = 0; s < op().sources(); ++s) {
+            in[s] = one_line && s > 0 ? in[0] : RandomLine(rng);
+            src[s] = one_line ? slot(0) + p.offsets[0] : slot(s) + p.offsets[s];
         }
-        std::copy(b_in.begin(), b_in.end(), b);
-        std::copy(a_in.begin(), a_in.end(), a);
-        RunLineOp(set(), op(), dst, a, b);
-        const Line expected = ReferenceLine(op().op, a_in, b_in);
+        std::uint16_t* dst = slot(4);
+        switch (p.aliasing) {
+            case Aliasing::Separate:
+            case Aliasing::SourcesSame: break;
+            case Aliasing::DstIsSource: dst = src[p.source]; break;
+            case Aliasing::AllSame: dst = src[0]; break;
+            case Aliasing::DstBelowSrc1Word: dst = src[0] - 2; break;
+            case Aliasing::DstBelowSrc8Words: dst = src[0] - 16; break;
+        }
+        for (int s = op().sources() - 1; s >= 0; --s) std::copy(in[s].begin(), in[s].end(), src[s]);
+        RunLineOp(set(), op(), dst, {src[0], src[1], src[2], src[3]});
+        const Line expected = ReferenceLine(op().op, in[0], in[1], in[2], in[3]);
         for (int i = 0; i < 320; ++i) {
-            ASSERT_EQ(dst[i], expected[i])
-                << set().name << " " << op().name << ", " << AliasingName(aliasing) << ", a at +" << a_offset
-                << ", b at +" << b_offset << ": pixel " << i << " (a " << a_in[i] << ", b " << b_in[i] << ")";
+            ASSERT_EQ(dst[i], expected[i]) << set().name << " " << op().name << ", " << Describe(p, op().sources())
+                                           << ": pixel " << i << " (a " << in[0][i] << ", b " << in[1][i] << ")";
         }
     }
 };
 
 TEST_P(LineVariantTest, MatchesReferenceForEveryAlignmentAndAliasing) {
     std::mt19937 rng(1234 + GetParam().op);
-    const bool shifter = op().shifter != nullptr;
+    const int sources = op().sources();
     for (int round = 0; round < 8; ++round) {
-        if (shifter) {
-            for (Aliasing aliasing : {Aliasing::Separate, Aliasing::DstIsA, Aliasing::DstBelowSrc1Word,
+        if (op().shifter) {
+            for (Aliasing aliasing : {Aliasing::Separate, Aliasing::DstIsSource, Aliasing::DstBelowSrc1Word,
                                       Aliasing::DstBelowSrc8Words})
-                Check(aliasing, 0, 0, rng);
+                Check({aliasing, {}}, rng);
             continue;
         }
-        for (int a_offset : {0, 1})
-            for (int b_offset : {0, 1}) {
-                Check(Aliasing::Separate, a_offset, b_offset, rng);
-                Check(Aliasing::AIsB, a_offset, a_offset, rng);
-                if (a_offset == 0) Check(Aliasing::DstIsA, 0, b_offset, rng);
-                if (b_offset == 0) Check(Aliasing::DstIsB, a_offset, 0, rng);
-            }
-        Check(Aliasing::AllSame, 0, 0, rng);
+        for (int odd = 0; odd < 1 << sources; ++odd) {
+            Placement p{Aliasing::Separate, {}};
+            for (int s = 0; s < sources; ++s) p.offsets[s] = (odd >> s) & 1;
+            Check(p, rng);
+            for (int s = 0; s < sources; ++s)
+                if (p.offsets[s] == 0) Check({Aliasing::DstIsSource, p.offsets, s}, rng);
+        }
+        for (int offset : {0, 1}) Check({Aliasing::SourcesSame, {offset, offset, offset, offset}}, rng);
+        Check({Aliasing::AllSame, {}}, rng);
     }
 }
 
@@ -113,7 +124,7 @@ class LineVariantBlendTest : public LineVariantTest {};
 std::vector<VariantOp> AllVariantBlends() {
     std::vector<VariantOp> blends;
     for (VariantOp vo : AllVariantOps())
-        if (kLineOps[vo.op].blend) blends.push_back(vo);
+        if (!kLineOps[vo.op].shifter) blends.push_back(vo);
     return blends;
 }
 
@@ -121,19 +132,21 @@ std::vector<VariantOp> AllVariantBlends() {
 // contributes exactly pixels c..c+319. (Shifters take word-aligned lines.)
 TEST_P(LineVariantBlendTest, ReadsFromEveryStartColumnOfAnImageRow) {
     std::mt19937 rng(99);
-    alignas(4) std::uint16_t row_a[640];
-    alignas(4) std::uint16_t row_b[640];
-    for (auto& p : row_a) p = static_cast<std::uint16_t>(rng());
-    for (auto& p : row_b) p = static_cast<std::uint16_t>(rng());
+    alignas(4) std::uint16_t rows[kMaxLineSources][640];
+    for (auto& row : rows)
+        for (auto& p : row) p = static_cast<std::uint16_t>(rng());
     alignas(4) std::uint16_t dst[320];
     for (int start = 0; start <= 320; start += 7) {
-        Line a_in, b_in;
-        std::copy(row_a + start, row_a + start + 320, a_in.begin());
-        std::copy(row_b + 320 - start, row_b + 640 - start, b_in.begin());
-        RunLineOp(set(), op(), dst, row_a + start, row_b + 320 - start);
-        const Line expected = ReferenceLine(op().op, a_in, b_in);
+        const int columns[kMaxLineSources] = {start, 320 - start, start / 2, 320 - start / 2};
+        std::array<Line, kMaxLineSources> in;
+        for (int s = 0; s < kMaxLineSources; ++s)
+            std::copy(rows[s] + columns[s], rows[s] + columns[s] + 320, in[s].begin());
+        RunLineOp(set(), op(), dst,
+                  {rows[0] + columns[0], rows[1] + columns[1], rows[2] + columns[2], rows[3] + columns[3]});
+        const Line expected = ReferenceLine(op().op, in[0], in[1], in[2], in[3]);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dst))
-            << set().name << " " << op().name << " from columns " << start << " and " << 320 - start;
+            << set().name << " " << op().name << " from columns " << columns[0] << ", " << columns[1] << ", "
+            << columns[2] << " and " << columns[3];
     }
 }
 
