@@ -2,7 +2,7 @@
 // the framebuffer, a line of an image, a row of the scroll strip, and the
 // last step of a text-band row.
 //
-// Only one effect runs at a time, so the three scratch lines are shared.
+// Only one effect runs at a time, so the two scratch lines are shared.
 // Each holds 512 pixels, of which the primitives use the first 320.
 #pragma once
 
@@ -17,7 +17,6 @@ inline constexpr int kLineBufferPixels = 512;
 extern "C" {
 extern std::uint16_t ibuf1[kLineBufferPixels];
 extern std::uint16_t ibuf2[kLineBufferPixels];
-extern std::uint16_t ibuf3[kLineBufferPixels];
 }
 
 // Framebuffer row y, 640 bytes from row y - 1.
