@@ -7,6 +7,10 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* 0 for every instruction word that is not a block transfer. */
 static inline unsigned BlockTransferExtraCycles(uint32_t instruction) {
     const bool unconditional_space = (instruction >> 28) == 0xF;
@@ -15,5 +19,9 @@ static inline unsigned BlockTransferExtraCycles(uint32_t instruction) {
     const unsigned registers = (unsigned)__builtin_popcount(instruction & 0xFFFF);
     return registers > 1 ? registers - 1 : 0;
 }
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -12,6 +12,10 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 enum {
     kCacheLineBytes = 32,
     kCacheLineShift = 5,
@@ -35,5 +39,9 @@ bool CacheHolds(const CacheModel *cache, uint32_t address);
 /* A read of `address`: true if it missed, in which case its line has
  * replaced the next victim of its set. */
 bool CacheRead(CacheModel *cache, uint32_t address);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif
