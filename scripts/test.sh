@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the GCC and Clang builds with
 # warnings as errors, and the AddressSanitizer/UndefinedBehaviorSanitizer
-# build, then the ARM cross builds of the engine (the device's ARMv4T, ARMv7
-# with NEON, AArch64) with their tests under qemu, and the WebAssembly build
+# build, then the ARM cross builds (the device's ARMv4T with the static
+# Linux program, the GP2X's own playfield.gpe, ARMv7 with NEON and its static
+# program, AArch64) with their tests under qemu, and the WebAssembly build
 # for web browsers with its tests under Node and in headless Chromium; the
-# cross builds use the GCC build's asset compiler (the web build also its
-# renderer, whose frames it must match). ctest starts one process per test;
-# each GCC test program also runs once as a whole, its tests shuffled, so
-# that no test depends on another's leftovers. Exits non-zero on the first
-# failure.
+# cross builds use the GCC build's asset compiler (the static programs and
+# the web build also its renderer, whose frames they must match). ctest
+# starts one process per test; each GCC test program also runs once as a
+# whole, its tests shuffled, so that no test depends on another's leftovers.
+# Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/require-packages.sh
@@ -19,7 +20,7 @@ require_packages "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}"
 require_web_test_tools
 
 jobs=$(nproc)
-for preset in gcc clang sanitize armv4t armv7-neon aarch64 web; do
+for preset in gcc clang sanitize armv4t gp2x armv7-neon aarch64 web; do
     echo "== $preset: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"

@@ -1,7 +1,8 @@
 # Reads a GP2X program (cmake -DBINARY=... -DREADELF=... -DOBJDUMP=...
 # -DNM=... -P check_gpe_binary.cmake) and fails, naming every fault, unless
-# it can start on the handheld's kernel and run on its ARM920T:
-#  - a static executable (ET_EXEC) with no interpreter and no dynamic section;
+# it can run on the handheld's ARM920T and speak to its kernel (that it is a
+# static executable with no interpreter is checked as for every static
+# program, tests/static_programs):
 #  - ARMv4T in its build attributes (Tag_CPU_arch), ARM code only (no Thumb),
 #    and no instruction from a later architecture in its code;
 #  - every swi an old-ABI system call (0x900000 + n), none swi 0, the EABI form;
@@ -27,17 +28,6 @@ function(run_tool out)
   endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
-
-# The file and its program headers.
-run_tool(header ${READELF} --file-header --program-headers --wide ${BINARY})
-if(NOT header MATCHES "Type:[ \t]+EXEC ")
-  fault("not a fixed-address executable (ET_EXEC)")
-endif()
-foreach(segment INTERP DYNAMIC)
-  if(header MATCHES "\n  ${segment} ")
-    fault("has a PT_${segment} segment")
-  endif()
-endforeach()
 
 # The build attributes and the mapping symbols that mark ARM, Thumb and data.
 run_tool(attributes ${READELF} --arch-specific ${BINARY})
@@ -128,7 +118,7 @@ endif()
 
 # The public primitives at the addresses of the ARMv4T set's own.
 run_tool(names ${NM} --defined-only ${BINARY})
-foreach(primitive RGB16bppLineAdd RGB16bppLineSub RGB16bppLineMaskFgBg RGB16bppLineMAdd_MixFgBg
+foreach(primitive RGB16bppLineAdd RGB16bppLineAdd4 RGB16bppLineSub RGB16bppLineMaskFgBg RGB16bppLineMAdd_MixFgBg
                   RGB16bppLineMSub_MixFgBg ShiftLineLeft ShiftLineLeft2x ShiftLineLeft4x)
   string(REGEX MATCH "([0-9a-f]+) [Tt] ${primitive}\n" public "${names}")
   set(public_address "${CMAKE_MATCH_1}")
@@ -146,4 +136,4 @@ if(faults)
   list(JOIN faults "\n  " listed)
   message(FATAL_ERROR "${BINARY}:\n  ${listed}")
 endif()
-message(STATUS "${BINARY}: static ARMv4T executable, ${instruction_count} instructions, ${calls} old-ABI system calls")
+message(STATUS "${BINARY}: ARMv4T code, ${instruction_count} instructions, ${calls} old-ABI system calls")

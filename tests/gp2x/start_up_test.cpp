@@ -1,0 +1,89 @@
+// How playfield.gpe ends when it cannot start, run under the target's
+// emulator in a mount namespace of its own: /dev is a directory of the test
+// holding the case's fb0 (none, a file too small for a frame, a device that
+// cannot be mapped), and /usr is, in half the cases, a stand-in of the
+// system's own /usr that also holds the handheld's menu directory gp2x with
+// a gp2xmenu that says where and as what it was started. The program says
+// why on standard error in one line, then starts the menu from its
+// directory, or, where there is none, exits with status 1.
+#include "static_programs/emulated_device.h"
+#include "support/child_process.h"
+#include "support/mount_namespace.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+enum class Stand { nothing, short_file, null_device };
+
+struct StartUpFailure {
+    const char* why;
+    Stand stand;
+    const char* reason;  // what the line on standard error says after the device's name
+};
+
+void PrintTo(const StartUpFailure& failure, std::ostream* os) { *os << failure.why; }
+
+constexpr int kShortFileBytes = 1000;
+constexpr const char* kMenuMark = "menu started in /usr/gp2x as ./gp2xmenu\n";
+
+class Gp2xStartUp : public testing::TestWithParam<std::tuple<StartUpFailure, bool>> {
+protected:
+    const StartUpFailure& failure() const { return std::get<0>(GetParam()); }
+    bool menu() const { return std::get<1>(GetParam()); }
+
+    // The binds of the case's namespace; what they bind is made here, in
+    // the test's own scratch directory.
+    std::vector<BindMount> Binds() {
+        const std::string dev = scratch_ / "dev";
+        std::filesystem::create_directory(dev);
+        std::vector<BindMount> binds;
+        if (failure().stand == Stand::short_file) WriteFile(dev + "/fb0", std::string(kShortFileBytes, '\0'));
+        if (failure().stand == Stand::null_device) {
+            WriteFile(dev + "/fb0", "");
+            binds.push_back({"/dev/null", dev + "/fb0"});
+        }
+        binds.push_back({dev, "/dev"});
+        if (menu()) {
+            const std::string usr = scratch_ / "usr";
+            const std::vector<BindMount> replica = UsrReplica(usr);
+            std::filesystem::create_directory(usr + "/gp2x");
+            WriteFile(usr + "/gp2x/gp2xmenu", "#!/bin/sh\necho \"menu started in $(pwd) as $0\"\n", 0755);
+            binds.insert(binds.end(), replica.begin(), replica.end());
+        }
+        return binds;
+    }
+
+    ScratchDirectory scratch_;
+};
+
+TEST_P(Gp2xStartUp, SaysWhyThenStartsTheMenuOrExitsOne) {
+    ChildOptions options;
+    options.setup = [binds = Binds()] { return EnterMountNamespace(binds); };
+    const Finished run = RunToEnd(EmulatedDeviceCommand(PLAYFIELD_GP2X_PROGRAM), options);
+    if (run.exit_code == kSetupUnavailable) GTEST_SKIP() << kNoMountNamespace;
+
+    EXPECT_EQ(run.err, std::string("playfield: /dev/fb0: ") + failure().reason + "\n");
+    EXPECT_EQ(run.out, menu() ? kMenuMark : "");
+    EXPECT_EQ(run.exit_code, menu() ? 0 : 1);
+}
+
+std::string CaseName(const testing::TestParamInfo<Gp2xStartUp::ParamType>& info) {
+    static constexpr const char* kStandNames[] = {"NoDevice", "FileOf1000Bytes", "DeviceThatCannotBeMapped"};
+    return std::string(kStandNames[static_cast<int>(std::get<0>(info.param).stand)]) +
+           (std::get<1>(info.param) ? "_WithMenu" : "_WithoutMenu");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Gp2xStartUp,
+    testing::Combine(testing::Values(StartUpFailure{"no device", Stand::nothing, "cannot be opened (error 2)"},
+                                     StartUpFailure{"a file of 1000 bytes", Stand::short_file,
+                                                    "holds 1000 bytes, a frame needs 153600"},
+                                     StartUpFailure{"a device that cannot be mapped", Stand::null_device,
+                                                    "cannot be mapped (error 19)"}),
+                     testing::Bool()),
+    CaseName);
+
+}  // namespace

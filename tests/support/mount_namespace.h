@@ -1,0 +1,29 @@
+// A mount namespace of a child program's own (for ChildOptions::setup): in
+// it, directories and files of the test are bound over those of the system,
+// and only the child and what it starts see them. The system's own files
+// are never written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct BindMount {
+    std::string source;
+    std::string target;  // what `source` hides in the namespace
+};
+
+// Runs in the child: enters a new mount namespace, private from the root
+// down, and makes each bind in order, with whatever is mounted below its
+// source. False where a step fails (without root, namespaces cannot be made).
+bool EnterMountNamespace(const std::vector<BindMount>& binds);
+
+// Why a test that needs such a namespace skips where its child could not
+// enter one.
+inline constexpr const char* kNoMountNamespace = "cannot make a mount namespace of its own here (needs root)";
+
+// The binds that make `replica`, a directory of the test's own, stand for
+// /usr: an empty stand-in for every entry of the real /usr is made in it
+// now, the real entries are bound over those stand-ins, and then `replica`
+// over /usr. What else the test puts in `replica` appears in /usr beside
+// the system's own.
+std::vector<BindMount> UsrReplica(const std::string& replica);
