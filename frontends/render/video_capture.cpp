@@ -129,7 +129,9 @@ public:
         const std::string size = std::to_string(scaler_.width()) + "x" + std::to_string(scaler_.height());
         const std::string output = (file_.is_stream() ? "pipe:" : "file:/proc/self/fd/") + std::to_string(kEncoderOutput);
         std::vector<const char*> arguments = {
-            "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+            // -xerror: without it, a failed write (a full disk) still ends
+            // with status 0.
+            "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-xerror",
             "-f", "rawvideo", "-pixel_format", "rgb565le", "-video_size", size.c_str(), "-framerate", "60",
             "-i", "pipe:0",
         };
