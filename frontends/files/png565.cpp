@@ -18,8 +18,6 @@ std::uint8_t Widen6(int v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4
 
 std::string LibpngMessage(const png_image& png) { return png.message[0] != '\0' ? png.message : "unknown error"; }
 
-}  // namespace
-
 std::string EncodePng565(const Image565& image, std::vector<std::uint8_t>& encoded) {
     const int channels = image.foreground ? 4 : 3;
     std::vector<png_byte> rgba(image.pixels.size() * channels);
@@ -36,25 +34,30 @@ std::string EncodePng565(const Image565& image, std::vector<std::uint8_t>& encod
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = image.foreground ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    // The first call measures, the second encodes.
-    png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+    encoded.resize(size);
+    if (png_image_write_to_memory(&png, encoded.data(), &size, 0, rgba.data(), 0, nullptr)) {
         encoded.resize(size);
-        if (png_image_write_to_memory(&png, encoded.data(), &size, 0, rgba.data(), 0, nullptr)) {
-            encoded.resize(size);
-            return {};
-        }
+        return {};
     }
     const std::string reason = LibpngMessage(png);
     png_image_free(&png);
     return "cannot encode a PNG: " + reason;
 }
 
-std::string WritePng565(const Image565& image, const std::string& path, OutputFile::Replacing replacing) {
+}  // namespace
+
+std::string WritePng565(const Image565& image, OutputFile& file) {
     std::vector<std::uint8_t> encoded;
     const std::string error = EncodePng565(image, encoded);
-    if (!error.empty()) return error;
-    return WriteWholeFile(path, encoded.data(), encoded.size(), replacing);
+    return error.empty() ? file.Write(encoded.data(), encoded.size()) : error;
+}
+
+std::string WritePng565(const Image565& image, const std::string& path, OutputFile::Replacing replacing) {
+    OutputFile file(path, replacing);
+    std::string error = file.Open();
+    if (error.empty()) error = WritePng565(image, file);
+    return error.empty() ? file.Commit() : error;
 }
 
 std::string ReadPng565(const std::string& path, Image565& image, std::vector<std::uint8_t>& alpha,

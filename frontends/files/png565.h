@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-// Encodes `image` as a PNG file's bytes. Returns an empty string on
-// success, else one line saying what failed.
-std::string EncodePng565(const Image565& image, std::vector<std::uint8_t>& encoded);
+// Writes `image` as a PNG to the open `file`, which the caller commits.
+// Returns an empty string on success, else one line saying what failed.
+std::string WritePng565(const Image565& image, OutputFile& file);
 
 // Writes `image` to `path` as an OutputFile does. Returns an empty string
 // on success, else one line saying what failed.

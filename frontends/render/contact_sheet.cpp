@@ -47,8 +47,6 @@ std::string WriteContactSheet(const std::string& path) {
         }
     }
     progress.Finish();
-    std::vector<std::uint8_t> encoded;
-    error = EncodePng565(sheet, encoded);
-    if (error.empty()) error = file.Write(encoded.data(), encoded.size());
+    error = WritePng565(sheet, file);
     return error.empty() ? file.Commit() : error;
 }

@@ -54,11 +54,7 @@ public:
     PngFile(const std::string& path, int scale) : file_(path), picture_(scale) {}
     std::string Open() { return file_.Open(); }
 
-    std::string Write(const std::uint16_t* frame, long long) override {
-        std::vector<std::uint8_t> encoded;
-        const std::string error = EncodePng565(picture_.Of(frame), encoded);
-        return error.empty() ? file_.Write(encoded.data(), encoded.size()) : error;
-    }
+    std::string Write(const std::uint16_t* frame, long long) override { return WritePng565(picture_.Of(frame), file_); }
 
     std::string Finish() override { return file_.Commit(); }
 
