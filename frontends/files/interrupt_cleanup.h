@@ -1,7 +1,8 @@
-// What a program undoes when SIGINT, SIGTERM or SIGHUP ends it: it stops
-// the child process it started to write an output, so that nothing writes
-// on, then removes the temporary files in progress, then dies of the signal
-// as it would have.
+// The signals around a program's outputs. When SIGINT, SIGTERM or SIGHUP
+// ends it, the program stops the child process it started to write an
+// output, so that nothing writes on, then removes the temporary files in
+// progress, then dies of the signal as it would have. And a reader that
+// leaves a pipe makes the write fail rather than kill the program.
 //
 // The handler takes over only a signal whose disposition is still the
 // default, the one that would end the program. A signal the user set aside

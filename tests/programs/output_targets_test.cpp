@@ -68,6 +68,8 @@ const std::string& ReferenceOutput(const Writer& writer) {
     return made[writer.name] = ReadFile(scratch / writer.target_name);
 }
 
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+
 enum class Outcome { written, streamed, refused };
 
 struct TargetCase {
@@ -90,6 +92,8 @@ const TargetCase kTargets[] = {
     {TargetKind::read_only_directory, Outcome::refused, "Read-only file system"},
     {TargetKind::full_disk, Outcome::refused, "No space left on device"},
 };
+
+void PrintTo(const TargetCase& t, std::ostream* os) { *os << TargetKindName(t.kind); }
 
 mode_t KindAt(const std::string& path) {
     struct stat status {};

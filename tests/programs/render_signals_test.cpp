@@ -13,7 +13,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <thread>
 #include <tuple>
 
@@ -29,6 +30,9 @@ struct Signal {
     int number;
     const char* name;
 };
+
+void PrintTo(const Output& o, std::ostream* os) { *os << o.why; }
+void PrintTo(const Signal& s, std::ostream* os) { *os << s.name; }
 
 const Signal kInterrupts[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
@@ -71,12 +75,17 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<Output, Signal>>& i
 INSTANTIATE_TEST_SUITE_P(Table, RenderInterrupted,
                          testing::Combine(testing::ValuesIn(kStartedOutputs), testing::ValuesIn(kInterrupts)), CaseName);
 
+// frame-nnnnnn.png
+bool IsFrameName(const std::string& name) {
+    return name.size() == 16 && name.starts_with("frame-") && name.ends_with(".png") &&
+           std::all_of(name.begin() + 6, name.begin() + 12, [](unsigned char c) { return std::isdigit(c); });
+}
+
 class RenderInterruptedWritingPngFrames : public testing::TestWithParam<Signal> {};
 
 // Interrupted while it writes a long run of PNG frames, most of the time
 // in the middle of one, the renderer leaves whole frames only.
 TEST_P(RenderInterruptedWritingPngFrames, LeavesWholeFramesOnly) {
-    const std::regex frame_name("frame-[0-9]{6}\\.png");
     for (int attempt = 0; attempt < 3; ++attempt) {
         ScratchDirectory scratch;
         ChildProcess child({kRenderProgram, "--frames", "100000", "--out", scratch / "frames"});
@@ -87,7 +96,7 @@ TEST_P(RenderInterruptedWritingPngFrames, LeavesWholeFramesOnly) {
 
         EXPECT_EQ(child.signal(), GetParam().number);
         for (const std::string& name : ListDirectory(scratch / "frames")) {
-            ASSERT_TRUE(std::regex_match(name, frame_name)) << "left behind: " << name;
+            ASSERT_TRUE(IsFrameName(name)) << "left behind: " << name;
             Image565 frame;
             std::vector<std::uint8_t> alpha;
             EXPECT_EQ(ReadPng565(scratch / ("frames/" + name), frame, alpha), "");

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +94,7 @@ private:
 enum class DeadEnd { closed, full_device };
 
 const char* DeadEndName(DeadEnd dead_end);
+inline void PrintTo(DeadEnd dead_end, std::ostream* os) { *os << DeadEndName(dead_end); }
 // What a write to it fails with, as strerror says it.
 const char* DeadEndReason(DeadEnd dead_end);
 // Gives the child of `options` that standard output, with any node made in
