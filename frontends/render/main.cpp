@@ -85,12 +85,12 @@ const CountOption kCountOptions[] = {
     {"--scale", 1, kMaxOutputScale, &Request::scale},
 };
 
-struct PathOption {
+struct TextOption {
     const char* name;
     std::optional<std::string> Request::*field;
 };
 
-const PathOption kPathOptions[] = {
+const TextOption kTextOptions[] = {
     {"--format", &Request::format},
     {"--out", &Request::out},
     {"--export-assets", &Request::export_directory},
@@ -110,13 +110,13 @@ std::string ParseOption(const std::string& option, const char* value, Request& r
         request.*count.field = parsed;
         return {};
     }
-    for (const PathOption& path : kPathOptions) {
-        if (option != path.name) continue;
+    for (const TextOption& text : kTextOptions) {
+        if (option != text.name) continue;
         if (*value == '\0') return option + " needs a " + (option == "--format" ? "format" : "path");
         if (option == "--format" && std::strcmp(value, "png") != 0 && std::strcmp(value, "rgb565") != 0)
             return std::string("--format is png or rgb565, not '") + value + "'";
-        if (request.*path.field) return option + " given twice";
-        request.*path.field = value;
+        if (request.*text.field) return option + " given twice";
+        request.*text.field = value;
     }
     return {};
 }
@@ -156,8 +156,8 @@ std::string Parse(int argc, char** argv, Request& request) {
         }
         const bool known = std::any_of(std::begin(kCountOptions), std::end(kCountOptions),
                                        [&](const CountOption& count) { return option == count.name; }) ||
-                           std::any_of(std::begin(kPathOptions), std::end(kPathOptions),
-                                       [&](const PathOption& path) { return option == path.name; });
+                           std::any_of(std::begin(kTextOptions), std::end(kTextOptions),
+                                       [&](const TextOption& text) { return option == text.name; });
         if (!known) return "unknown argument '" + option + "'";
         if (i + 1 == argc) return option + " needs a value";
         const std::string problem = ParseOption(option, argv[++i], request);
