@@ -1,18 +1,19 @@
 // The one way every program of the project writes a file. What happens
 // depends on what stands at the path when it is opened:
 //
-// - nothing, a regular file, or a symbolic link that leads to neither a
-//   FIFO nor a character device: the bytes go to a new temporary file in
+// - nothing, a regular file, or a symbolic link that leads to one of
+//   these: the bytes go to a new temporary file in
 //   the path's directory, made with O_CREAT | O_EXCL under a name nobody
 //   can predict, so that it never follows a link and never meets another
 //   writer's file. Commit renames it over the path, if the path is then
-//   still absent, a regular file or a link; a link is replaced, never
+//   still absent, a regular file or such a link; a link is replaced, never
 //   written through, so what it led to stays as it was. Until then the
 //   path keeps what it held, and a failure, a destroyed uncommitted file
 //   or an interruption by SIGINT, SIGTERM or SIGHUP removes the temporary
-//   (interrupt_cleanup.h).
-// - a FIFO or a character device (/dev/null, a terminal): written in place
-//   as a stream, as standard output is. A write to a stream whose reader
+//   (interrupt_cleanup.h). With Replacing::never, anything at the path,
+//   even a dangling link, refuses the file, at Open and again at Commit.
+// - a FIFO or a character device (/dev/null, a terminal), or a link to
+//   one: written in place as a stream, as standard output is. A write to a stream whose reader
 //   has left fails with "Broken pipe" instead of killing the program.
 // - anything else (a directory, a block device, a socket): refused.
 //
