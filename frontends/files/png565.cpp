@@ -1,13 +1,14 @@
 // PNG reading and writing for the art generator, the asset compiler and
 // the renderer, through libpng's simplified API (which reports failure by
-// return value rather than by longjmp).
+// return value rather than by longjmp). A PNG is encoded in memory and
+// written through an OutputFile, so that a write failure names the file
+// and the system's reason.
 #include "files/png565.h"
 
-#include "files/file_replace.h"
+#include "files/output_file.h"
 
 #include <png.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -17,9 +18,7 @@ std::uint8_t Widen6(int v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4
 
 std::string LibpngMessage(const png_image& png) { return png.message[0] != '\0' ? png.message : "unknown error"; }
 
-}  // namespace
-
-std::string WritePng565(const Image565& image, const std::string& path) {
+std::string EncodePng565(const Image565& image, std::vector<std::uint8_t>& encoded) {
     const int channels = image.foreground ? 4 : 3;
     std::vector<png_byte> rgba(image.pixels.size() * channels);
     png_byte* out = rgba.data();
@@ -35,17 +34,34 @@ std::string WritePng565(const Image565& image, const std::string& path) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = image.foreground ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    const std::string temporary = TemporaryNameFor(path);
-    if (!png_image_write_to_file(&png, temporary.c_str(), 0, rgba.data(), 0, nullptr)) {
-        const std::string reason = LibpngMessage(png);
-        png_image_free(&png);
-        std::remove(temporary.c_str());
-        return "cannot write " + temporary + ": " + reason;
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+    encoded.resize(size);
+    if (png_image_write_to_memory(&png, encoded.data(), &size, 0, rgba.data(), 0, nullptr)) {
+        encoded.resize(size);
+        return {};
     }
-    return MoveIntoPlace(temporary, path);
+    const std::string reason = LibpngMessage(png);
+    png_image_free(&png);
+    return "cannot encode a PNG: " + reason;
 }
 
-std::string ReadPng565(const std::string& path, Image565& image, std::vector<std::uint8_t>& alpha) {
+}  // namespace
+
+std::string WritePng565(const Image565& image, OutputFile& file) {
+    std::vector<std::uint8_t> encoded;
+    const std::string error = EncodePng565(image, encoded);
+    return error.empty() ? file.Write(encoded.data(), encoded.size()) : error;
+}
+
+std::string WritePng565(const Image565& image, const std::string& path, OutputFile::Replacing replacing) {
+    OutputFile file(path, replacing);
+    std::string error = file.Open();
+    if (error.empty()) error = WritePng565(image, file);
+    return error.empty() ? file.Commit() : error;
+}
+
+std::string ReadPng565(const std::string& path, Image565& image, std::vector<std::uint8_t>& alpha,
+                       const PngSizeCheck& check_size) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -53,6 +69,13 @@ std::string ReadPng565(const std::string& path, Image565& image, std::vector<std
         const std::string reason = LibpngMessage(png);
         png_image_free(&png);
         return "cannot read " + path + ": " + reason;
+    }
+    if (check_size) {
+        const std::string complaint = check_size(static_cast<int>(png.width), static_cast<int>(png.height));
+        if (!complaint.empty()) {
+            png_image_free(&png);
+            return path + ": " + complaint;
+        }
     }
     if ((png.format & PNG_FORMAT_FLAG_LINEAR) != 0 || (png.format & PNG_FORMAT_FLAG_COLOR) == 0) {
         png_image_free(&png);

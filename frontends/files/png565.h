@@ -9,19 +9,32 @@
 #pragma once
 
 #include "files/image565.h"
+#include "files/output_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-// Writes `image` to `path` (through a temporary file renamed into place).
+// Writes `image` as a PNG to the open `file`, which the caller commits.
 // Returns an empty string on success, else one line saying what failed.
-std::string WritePng565(const Image565& image, const std::string& path);
+std::string WritePng565(const Image565& image, OutputFile& file);
+
+// Writes `image` to `path` as an OutputFile does. Returns an empty string
+// on success, else one line saying what failed.
+std::string WritePng565(const Image565& image, const std::string& path,
+                        OutputFile::Replacing replacing = OutputFile::Replacing::allowed);
+
+// Judges a PNG's size from its header, before any pixel is read: an empty
+// string accepts it, anything else is the complaint that refuses it.
+using PngSizeCheck = std::function<std::string(int width, int height)>;
 
 // Reads `path` into `image` (name left empty; foreground when the PNG has
 // an alpha channel) and `alpha` (one entry per pixel, 255 throughout for an
 // RGB PNG). A pixel with alpha 0 reads as 0, whatever colour it hides.
 // Returns an empty string on success, else one line saying what failed. A
 // visible channel whose low bits do not replicate its top bits is reported
-// as not exact RGB565.
-std::string ReadPng565(const std::string& path, Image565& image, std::vector<std::uint8_t>& alpha);
+// as not exact RGB565. A `check_size` complaint comes back as
+// "PATH: COMPLAINT", and nothing is read past the header.
+std::string ReadPng565(const std::string& path, Image565& image, std::vector<std::uint8_t>& alpha,
+                       const PngSizeCheck& check_size = {});

@@ -3,11 +3,11 @@
 #include "render_tasks.h"
 
 #include "demo_player.h"
-#include "pending_file.h"
 #include "progress_bar.h"
 
 #include "driver/playlist.h"
 #include "driver/screen.h"
+#include "files/output_file.h"
 #include "files/png565.h"
 
 #include <algorithm>
@@ -19,8 +19,9 @@ constexpr std::uint16_t kGutterGrey = Rgb565(8, 16, 8);
 }  // namespace
 
 std::string WriteContactSheet(const std::string& path) {
-    std::string refusal = RefuseToReplace(path);
-    if (!refusal.empty()) return refusal;
+    OutputFile file(path);
+    std::string error = file.Open();
+    if (!error.empty()) return error;
 
     std::vector<long long> shown_frames;
     long long entry_start = 0;
@@ -46,5 +47,6 @@ std::string WriteContactSheet(const std::string& path) {
         }
     }
     progress.Finish();
-    return WritePng565(sheet, path);
+    error = WritePng565(sheet, file);
+    return error.empty() ? file.Commit() : error;
 }

@@ -2,9 +2,8 @@
 // assets against their sources and for other tools.
 #include "render_tasks.h"
 
-#include "pending_file.h"
-
 #include "assets/images.h"
+#include "files/output_file.h"
 #include "scroller/scroller.h"
 
 #include <sys/stat.h>
@@ -12,28 +11,16 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-std::string WriteWhole(const std::string& path, const void* data, std::size_t size) {
-    PendingFile file(path);
-    std::string error = file.Open();
-    if (error.empty()) error = file.Write(data, size);
-    if (error.empty()) error = file.Commit();
-    return error;
-}
-
-}  // namespace
-
 std::string ExportAssets(const std::string& directory) {
     if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST)
         return "cannot make directory " + directory + ": " + std::strerror(errno);
     std::string error;
     for (const ImageInfo& image : asset_images) {
         const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * sizeof image.pixels[0];
-        error = WriteWhole(directory + "/" + image.name + ".rgb565", image.pixels, bytes);
+        error = WriteWholeFile(directory + "/" + image.name + ".rgb565", image.pixels, bytes);
         if (!error.empty()) return error;
     }
-    error = WriteWhole(directory + "/text.bin", text, sizeof text);
+    error = WriteWholeFile(directory + "/text.bin", text, sizeof text);
     if (!error.empty()) return error;
-    return WriteWhole(directory + "/TransTable1.bin", TransTable1, sizeof TransTable1);
+    return WriteWholeFile(directory + "/TransTable1.bin", TransTable1, sizeof TransTable1);
 }

@@ -1,5 +1,6 @@
-// Where the renderer's frames go: PNG files in a directory, raw RGB565 in
-// one file or on standard output, or a video encoded by ffmpeg.
+// Where the renderer's frames go: PNG files in a directory, one PNG file,
+// raw RGB565 in one file or on standard output, or a video encoded by
+// ffmpeg. Every file is written as files/output_file.h says.
 //
 // Opening a sink checks that its output can be started before any frame
 // is rendered; a file under its final name is always complete.
@@ -20,15 +21,20 @@ public:
 };
 
 // Each returns null and sets `error` to one line if the output cannot be
-// started.
+// started. `scale` enlarges the pictures (frame_scaler.h).
 
 // Frame n becomes DIRECTORY/frame-nnnnnn.png; the directory is made if it
 // does not exist.
-std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, std::string& error);
-// The frames' bytes back to back; PATH "-" is standard output.
+std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, std::string& error);
+// The one frame written becomes the PNG file PATH.
+std::unique_ptr<FrameSink> OpenPngFile(const std::string& path, int scale, std::string& error);
+// The frames' bytes back to back, always 320x240; PATH "-" is standard
+// output.
 std::unique_ptr<FrameSink> OpenRawFrames(const std::string& path, std::string& error);
 // A video in the container named by PATH's extension (IsVideoPath).
-std::unique_ptr<FrameSink> OpenVideoCapture(const std::string& path, std::string& error);
+std::unique_ptr<FrameSink> OpenVideoCapture(const std::string& path, int scale, std::string& error);
 
 // Whether PATH names a video file the capture can write (.mp4, .webm, .gif).
 bool IsVideoPath(const std::string& path);
+// Whether PATH names one PNG file (.png) rather than a directory of them.
+bool IsPngPath(const std::string& path);

@@ -1,7 +1,10 @@
-// Frames as numbered PNG files, each written complete or not at all.
+// Frames as PNG files, each written complete or not at all: numbered files
+// in a directory, or the one frame of a run as a file of its own.
+#include "frame_scaler.h"
 #include "frame_sink.h"
+#include "path_extension.h"
 
-#include "driver/screen.h"
+#include "files/output_file.h"
 #include "files/png565.h"
 
 #include <sys/stat.h>
@@ -13,28 +16,58 @@
 
 namespace {
 
+// A frame as an opaque picture, enlarged.
+class PngPicture {
+public:
+    explicit PngPicture(int scale) : scaler_(scale), image_("frame", scaler_.width(), scaler_.height(), false) {}
+
+    const Image565& Of(const std::uint16_t* frame) {
+        const std::uint16_t* scaled = scaler_.Scale(frame);
+        image_.pixels.assign(scaled, scaled + image_.pixels.size());
+        return image_;
+    }
+
+private:
+    FrameScaler scaler_;
+    Image565 image_;
+};
+
 class PngFrames final : public FrameSink {
 public:
-    explicit PngFrames(std::string directory)
-        : directory_(std::move(directory)), image_("frame", kScreenWidth, kScreenHeight, false) {}
+    PngFrames(std::string directory, int scale) : directory_(std::move(directory)), picture_(scale) {}
 
     std::string Write(const std::uint16_t* frame, long long number) override {
-        image_.pixels.assign(frame, frame + image_.pixels.size());
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06lld.png", number);
-        return WritePng565(image_, directory_ + name);
+        return WritePng565(picture_.Of(frame), directory_ + name);
     }
 
     std::string Finish() override { return {}; }
 
 private:
     std::string directory_;
-    Image565 image_;
+    PngPicture picture_;
+};
+
+class PngFile final : public FrameSink {
+public:
+    PngFile(const std::string& path, int scale) : file_(path), picture_(scale) {}
+    std::string Open() { return file_.Open(); }
+
+    std::string Write(const std::uint16_t* frame, long long) override { return WritePng565(picture_.Of(frame), file_); }
+
+    std::string Finish() override { return file_.Commit(); }
+
+private:
+    OutputFile file_;
+    PngPicture picture_;
 };
 
 }  // namespace
 
-std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, std::string& error) {
+bool IsPngPath(const std::string& path) { return HasExtension(path, ".png"); }
+
+std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, std::string& error) {
     if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
         error = "cannot make directory " + directory + ": " + std::strerror(errno);
         return nullptr;
@@ -48,5 +81,12 @@ std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, std::stri
         error = "cannot write frames into " + directory + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<PngFrames>(directory);
+    return std::make_unique<PngFrames>(directory, scale);
+}
+
+std::unique_ptr<FrameSink> OpenPngFile(const std::string& path, int scale, std::string& error) {
+    auto file = std::make_unique<PngFile>(path, scale);
+    error = file->Open();
+    if (!error.empty()) return nullptr;
+    return file;
 }

@@ -5,15 +5,27 @@
 #include "frame_sink.h"
 #include "progress_bar.h"
 
-std::string RenderFrames(long long start, long long count, FrameFormat format, const std::string& out) {
+std::string RenderFrames(const FrameRun& run) {
     std::string error;
-    std::unique_ptr<FrameSink> sink = format == FrameFormat::png      ? OpenPngFrames(out, error)
-                                      : format == FrameFormat::rgb565 ? OpenRawFrames(out, error)
-                                                                      : OpenVideoCapture(out, error);
+    std::unique_ptr<FrameSink> sink;
+    switch (run.format) {
+    case FrameFormat::png_directory:
+        sink = OpenPngFrames(run.out, run.scale, error);
+        break;
+    case FrameFormat::png_file:
+        sink = OpenPngFile(run.out, run.scale, error);
+        break;
+    case FrameFormat::rgb565:
+        sink = OpenRawFrames(run.out, error);
+        break;
+    case FrameFormat::video:
+        sink = OpenVideoCapture(run.out, run.scale, error);
+        break;
+    }
     if (!sink) return error;
 
     DemoPlayer player;
-    const long long end = start + count;
+    const long long start = run.start, end = run.start + run.count;
     ProgressBar progress(end);
     while (player.frames_rendered() < end) {
         player.RenderNextFrame();

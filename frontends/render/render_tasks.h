@@ -5,11 +5,19 @@
 
 #include <string>
 
-enum class FrameFormat { png, rgb565, video };
+enum class FrameFormat { png_directory, png_file, rgb565, video };
+
+struct FrameRun {
+    long long start = 0;
+    long long count = 1;
+    FrameFormat format = FrameFormat::png_directory;
+    std::string out;
+    int scale = 1;  // for PNG and video (frame_scaler.h)
+};
 
 // Plays frames 0 .. start + count - 1 and writes frames start ..
 // start + count - 1 to `out` in `format`.
-std::string RenderFrames(long long start, long long count, FrameFormat format, const std::string& out);
+std::string RenderFrames(const FrameRun& run);
 
 // Writes the nine images as NAME.rgb565, the message as text.bin and the
 // character table as TransTable1.bin, all exactly as compiled in.

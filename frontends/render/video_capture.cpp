@@ -1,16 +1,22 @@
-// Video capture: the frames piped as raw rgb565le 320x240 at 60 frames per
-// second into ffmpeg, which encodes them into a temporary file that is
-// renamed onto the final name once ffmpeg reports success.
+// Video capture: the frames, enlarged, piped as raw rgb565le at 60 frames
+// per second into ffmpeg, which encodes them into the renderer's output
+// file: a temporary renamed onto the final name once ffmpeg reports
+// success, or a stream (a FIFO, a device) written in place.
 //
 // ffmpeg is found on PATH and started with an argument vector, never
-// through a shell, so no character of the output path is interpreted. Its
-// messages are kept aside, and the last of them explains a failure in the
-// renderer's one line.
+// through a shell. It never sees the user's path: it writes to the output
+// the renderer opened, passed as its descriptor 3, which it names
+// "pipe:3" for a stream and "file:/proc/self/fd/3" for a temporary (whose
+// muxer may seek back in it), so no character of the path is read as a
+// protocol or an option, no link is followed, and a FIFO stays open from
+// the first frame to the last. Its messages are kept aside, and the last
+// of them explains a failure in the renderer's one line.
+#include "frame_scaler.h"
 #include "frame_sink.h"
-#include "interrupt_cleanup.h"
-#include "pending_file.h"
+#include "path_extension.h"
 
-#include "driver/screen.h"
+#include "files/interrupt_cleanup.h"
+#include "files/output_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,8 +24,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,13 +53,12 @@ const VideoContainer kContainers[] = {
       "-f", "gif"}},
 };
 
+// The descriptor through which ffmpeg writes the output.
+constexpr int kEncoderOutput = 3;
+
 const VideoContainer* ContainerOf(const std::string& path) {
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const VideoContainer& container : kContainers) {
-        const std::string extension = container.extension;
-        if (lower.size() > extension.size() && lower.ends_with(extension)) return &container;
-    }
+    for (const VideoContainer& container : kContainers)
+        if (HasExtension(path, container.extension)) return &container;
     return nullptr;
 }
 
@@ -66,14 +69,18 @@ std::string DescribeExit(int status) {
 }
 
 // Starts ffmpeg (found on PATH) with `input` as its standard input,
-// `messages` as its standard error, and default signal handling; with no
-// gap in which an interruption could leave it unregistered. Returns 0 or
-// the errno of the failure.
-int SpawnEncoder(const std::vector<const char*>& arguments, int input, int messages, pid_t& process) {
+// `messages` as its standard error and `output` as kEncoderOutput; with
+// no gap in which an interruption could leave it unregistered. It runs in
+// a process group of its own, so that a signal from the terminal reaches
+// the renderer alone, which stops ffmpeg if the signal ends it and keeps
+// it running if the user set the signal aside. Returns 0 or the errno of
+// the failure.
+int SpawnEncoder(const std::vector<const char*>& arguments, int input, int messages, int output, pid_t& process) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, messages, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, kEncoderOutput);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t default_signals, no_signals;
@@ -82,7 +89,8 @@ int SpawnEncoder(const std::vector<const char*>& arguments, int input, int messa
     sigemptyset(&no_signals);
     posix_spawnattr_setsigdefault(&attributes, &default_signals);
     posix_spawnattr_setsigmask(&attributes, &no_signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     const InterruptsHeld held;
     const int error = posix_spawnp(&process, arguments[0], &actions, &attributes,
@@ -96,7 +104,8 @@ int SpawnEncoder(const std::vector<const char*>& arguments, int input, int messa
 
 class VideoCapture final : public FrameSink {
 public:
-    VideoCapture(const std::string& path, const VideoContainer& container) : file_(path), container_(container) {}
+    VideoCapture(const std::string& path, const VideoContainer& container, int scale)
+        : file_(path), container_(container), scaler_(scale) {}
 
     ~VideoCapture() override {
         if (encoder_ > 0) {
@@ -110,43 +119,46 @@ public:
     std::string Start() {
         std::string error = file_.Open();
         if (!error.empty()) return error;
-        file_.CloseForExternalWriter();
 
         messages_ = std::tmpfile();
         if (!messages_) return std::string("cannot keep ffmpeg's messages: ") + std::strerror(errno);
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) return std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
-        signal(SIGPIPE, SIG_IGN);
+        ReportBrokenPipes();
 
+        const std::string size = std::to_string(scaler_.width()) + "x" + std::to_string(scaler_.height());
+        const std::string output = (file_.is_stream() ? "pipe:" : "file:/proc/self/fd/") + std::to_string(kEncoderOutput);
         std::vector<const char*> arguments = {
-            "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-            "-f", "rawvideo", "-pixel_format", "rgb565le", "-video_size", "320x240", "-framerate", "60",
+            // -xerror: without it, a failed write (a full disk) still ends
+            // with status 0.
+            "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-xerror",
+            "-f", "rawvideo", "-pixel_format", "rgb565le", "-video_size", size.c_str(), "-framerate", "60",
             "-i", "pipe:0",
         };
         arguments.insert(arguments.end(), container_.encoding.begin(), container_.encoding.end());
-        arguments.push_back(file_.writing_path().c_str());
+        arguments.push_back(output.c_str());
         arguments.push_back(nullptr);
 
-        const int spawn_error = SpawnEncoder(arguments, ends[0], fileno(messages_), encoder_);
+        const int spawn_error = SpawnEncoder(arguments, ends[0], fileno(messages_), file_.descriptor(), encoder_);
         close(ends[0]);
         if (spawn_error != 0) {
             close(ends[1]);
-            return std::string("cannot run ffmpeg to encode ") + file_.final_path() + ": " +
-                   std::strerror(spawn_error) + " (install Debian's ffmpeg package)";
+            return std::string("cannot run ffmpeg to encode ") + file_.path() + ": " + std::strerror(spawn_error) +
+                   " (install Debian's ffmpeg package)";
         }
         pipe_ = ends[1];
         return {};
     }
 
     std::string Write(const std::uint16_t* frame, long long) override {
-        if (WriteAll(pipe_, frame, kFramebufferBytes) == 0) return {};
-        return "ffmpeg stopped taking frames for " + file_.final_path() + " (" + DescribeFailure(EndEncoder()) + ")";
+        if (WriteAll(pipe_, scaler_.Scale(frame), scaler_.bytes()) == 0) return {};
+        return "ffmpeg stopped taking frames for " + file_.path() + " (" + DescribeFailure(EndEncoder()) + ")";
     }
 
     std::string Finish() override {
         const int status = EndEncoder();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return "ffmpeg failed to encode " + file_.final_path() + " (" + DescribeFailure(status) + ")";
+            return "ffmpeg failed to encode " + file_.path() + " (" + DescribeFailure(status) + ")";
         return file_.Commit();
     }
 
@@ -184,8 +196,9 @@ private:
         return DescribeExit(status) + (last_message.empty() ? "" : ": " + last_message);
     }
 
-    PendingFile file_;
+    OutputFile file_;
     const VideoContainer& container_;
+    FrameScaler scaler_;
     std::FILE* messages_ = nullptr;
     pid_t encoder_ = 0;
     int pipe_ = -1;
@@ -195,13 +208,13 @@ private:
 
 bool IsVideoPath(const std::string& path) { return ContainerOf(path) != nullptr; }
 
-std::unique_ptr<FrameSink> OpenVideoCapture(const std::string& path, std::string& error) {
+std::unique_ptr<FrameSink> OpenVideoCapture(const std::string& path, int scale, std::string& error) {
     const VideoContainer* container = ContainerOf(path);
     if (!container) {
         error = "cannot tell the video format of " + path + " (use .mp4, .webm or .gif)";
         return nullptr;
     }
-    auto capture = std::make_unique<VideoCapture>(path, *container);
+    auto capture = std::make_unique<VideoCapture>(path, *container, scale);
     error = capture->Start();
     if (!error.empty()) return nullptr;
     return capture;

@@ -22,5 +22,5 @@ std::string FreeSnapshotName(long long frame_number) {
 std::string SaveSnapshot(const std::uint16_t* framebuffer, const std::string& path) {
     Image565 frame("frame", kScreenWidth, kScreenHeight, false);
     frame.pixels.assign(framebuffer, framebuffer + kScreenWidth * kScreenHeight);
-    return WritePng565(frame, path);
+    return WritePng565(frame, path, OutputFile::Replacing::never);
 }

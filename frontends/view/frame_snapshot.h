@@ -10,6 +10,7 @@
 // smallest K from 2 up when the plain name is taken.
 std::string FreeSnapshotName(long long frame_number);
 
-// Writes the 320x240 framebuffer to `path`. Returns an empty string on
-// success, else one line saying what failed.
+// Writes the 320x240 framebuffer to `path`, which it never replaces: a
+// name taken meanwhile, even by a dangling link, fails. Returns an empty
+// string on success, else one line saying what failed.
 std::string SaveSnapshot(const std::uint16_t* framebuffer, const std::string& path);

@@ -2,8 +2,8 @@
 // exactly as the device does, into a framebuffer in memory, and shows each
 // frame in an SDL window, paced to a steady frame rate.
 //
-// Exit status: 0 when the user quits, 1 when no window can be opened,
-// 2 for bad arguments.
+// Exit status: 0 when the user quits, 1 when no window can be opened or
+// the usage asked for cannot be written, 2 for bad arguments.
 #include "frame_pacer.h"
 #include "frame_rate_meter.h"
 #include "frame_snapshot.h"
@@ -11,6 +11,8 @@
 #include "view_window.h"
 
 #include "demo_player.h"
+
+#include "files/output_file.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -156,8 +158,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(ViewUsage().c_str(), stdout);
-        return 0;
+        const std::string usage = ViewUsage();
+        OutputFile standard_output = OutputFile::StandardOutput();
+        const std::string error = WriteWholeFile(standard_output, usage.data(), usage.size());
+        if (error.empty()) return 0;
+        std::fprintf(stderr, "playfield-view: %s\n", error.c_str());
+        return 1;
     }
 
     ViewWindow window;

@@ -1,15 +1,44 @@
 // Opening, checking and mapping a Linux framebuffer device.
 #include "driver/linux_framebuffer.h"
 
+#include "driver/framebuffer_memory.h"
 #include "driver/framebuffer_mode.h"
 #include "driver/screen.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+
+namespace {
+
+// What the size rule needs to know of the open device.
+FramebufferNode Inspect(int descriptor, bool answered_fixed_query, const fb_fix_screeninfo& fixed) {
+    FramebufferNode node;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return node;
+    if (S_ISREG(status.st_mode)) {
+        node.kind = FramebufferNode::Kind::regular_file;
+        node.length = static_cast<unsigned long long>(status.st_size);
+    } else if (S_ISBLK(status.st_mode)) {
+        std::uint64_t bytes = 0;
+        if (ioctl(descriptor, BLKGETSIZE64, &bytes) != 0) return node;
+        node.kind = FramebufferNode::Kind::block_device;
+        node.length = bytes;
+    } else if (S_ISCHR(status.st_mode)) {
+        node.kind = FramebufferNode::Kind::character_device;
+        node.answered_fixed_query = answered_fixed_query;
+        node.memory_length = fixed.smem_len;
+    }
+    return node;
+}
+
+}  // namespace
 
 void* MapLinuxFramebuffer(const char* device, MessageLine& why) {
     const int descriptor = open(device, O_RDWR);
@@ -20,9 +49,11 @@ void* MapLinuxFramebuffer(const char* device, MessageLine& why) {
 
     fb_var_screeninfo variable{};
     fb_fix_screeninfo fixed{};
-    if (ioctl(descriptor, FBIOGET_VSCREENINFO, &variable) == 0 && ioctl(descriptor, FBIOGET_FSCREENINFO, &fixed) == 0 &&
+    const bool answered_fixed_query = ioctl(descriptor, FBIOGET_FSCREENINFO, &fixed) == 0;
+    if (answered_fixed_query && ioctl(descriptor, FBIOGET_VSCREENINFO, &variable) == 0 &&
         !FramebufferModeMatches(variable, fixed, why))
         return nullptr;
+    if (!FramebufferHoldsAFrame(Inspect(descriptor, answered_fixed_query, fixed), why)) return nullptr;
 
     void* const framebuffer = mmap(nullptr, kFramebufferBytes, PROT_WRITE, MAP_SHARED, descriptor, 0);
     if (framebuffer == MAP_FAILED) {

@@ -2,9 +2,9 @@
 // framebuffer device and plays the playlist into it forever.
 //
 // Start-up is the only part that can fail. If the device cannot be opened
-// or mapped, or reports a display mode other than the demo's, one line on
-// standard error says why and the program exits with status 1 before any
-// effect runs.
+// or mapped, reports a display mode other than the demo's or is too small
+// for a frame, one line on standard error says why and the program exits
+// with status 1 before any effect runs.
 #include "driver/linux_framebuffer.h"
 #include "driver/playlist.h"
 #include "line/line_variants.h"

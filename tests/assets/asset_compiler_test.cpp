@@ -5,6 +5,7 @@
 #include "files/png565.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,12 @@ protected:
 
     std::string Path(const std::string& file) const { return (dir_ / file).string(); }
 
-    CompilerRun Compile(const std::string& name, const std::string& png, const std::string& output) const {
+    // `shell_prefix` runs in the same shell first (a ulimit).
+    CompilerRun Compile(const std::string& name, const std::string& png, const std::string& output,
+                        const std::string& shell_prefix = "") const {
         const std::string errors = Path("errors.txt");
-        const std::string command = std::string(PLAYFIELD_ASSET_COMPILER) + " " + name + " " + png + " " + output +
-                                    " >/dev/null 2>" + errors;
+        const std::string command = shell_prefix + std::string(PLAYFIELD_ASSET_COMPILER) + " " + name + " " + png +
+                                    " " + output + " >/dev/null 2>" + errors;
         const int status = std::system(command.c_str());
         return {status, Slurp(errors)};
     }
@@ -223,6 +226,43 @@ TEST_F(AssetCompiler, RefusesAnUnknownImageAndAMissingFile) {
               std::string::npos);
     EXPECT_NE(Compile("sinus", Path("missing.png"), Path("out.cpp")).errors.find("cannot read " + Path("missing.png")),
               std::string::npos);
+    EXPECT_FALSE(fs::exists(Path("out.cpp")));
+}
+
+// A tiny PNG whose header claims a picture of `width` x `height`: a real
+// 1 x 1 file with the header's size and checksum rewritten.
+std::string PngClaiming(const std::string& path, std::uint32_t width, std::uint32_t height) {
+    WriteRgbaPng(path, 1, 1, {0, 0, 0, 255});
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The signature (8), the IHDR chunk's length (4) and type (4), then
+    // width and height big-endian; its checksum covers type and data (17).
+    constexpr std::size_t kType = 12, kWidth = 16, kChecksum = 29;
+    for (int i = 0; i < 4; ++i) {
+        bytes[kWidth + i] = static_cast<char>(width >> (24 - 8 * i));
+        bytes[kWidth + 4 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    const uLong checksum = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + kType), kChecksum - kType);
+    for (int i = 0; i < 4; ++i) bytes[kChecksum + i] = static_cast<char>(checksum >> (24 - 8 * i));
+    std::ofstream(path, std::ios::binary) << bytes;
+    return bytes;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer reserves more address space than any limit would allow.
+const std::string kMemoryLimit = "";
+#else
+const std::string kMemoryLimit = "ulimit -v 1000000; ";
+#endif
+
+// A 30000 x 30000 picture would take 3.6 GB to read: its size is refused
+// from the header, before any pixel is read, and within a gigabyte.
+TEST_F(AssetCompiler, RefusesAWrongSizeFromTheHeaderAlone) {
+    const std::string png = Path("bomb.png");
+    ASSERT_LT(PngClaiming(png, 30000, 30000).size(), 100u);
+    const CompilerRun run = Compile("sinus", png, Path("out.cpp"), kMemoryLimit);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.errors, "playfield-asset-compiler: " + png + ": is 30000 x 30000 pixels; sinus must be 640 x 480\n");
     EXPECT_FALSE(fs::exists(Path("out.cpp")));
 }
 

@@ -1,6 +1,6 @@
-# Fails if the engine libraries, taken together, reference a symbol that
-# none of them defines and that is not on the short list a freestanding
-# build provides.
+# Fails if the libraries, taken together, reference a symbol that none of
+# them defines and that is not on the short list a freestanding build
+# provides. WHAT names them in the messages.
 cmake_minimum_required(VERSION 3.25)
 set(allowed memcpy memmove memset __cpu_model __cpu_indicator_init __cpu_features2 __aeabi_memcpy __aeabi_memcpy4
     __aeabi_memclr __aeabi_memclr4 __aeabi_memset __aeabi_memmove __aeabi_idiv __aeabi_idivmod __aeabi_uidiv
@@ -36,6 +36,6 @@ foreach(name IN LISTS undefined)
   endif()
 endforeach()
 if(foreign)
-  message(FATAL_ERROR "the engine references symbols from outside itself: ${foreign}")
+  message(FATAL_ERROR "${WHAT} references symbols from outside itself: ${foreign}")
 endif()
-message(STATUS "the engine references nothing from outside itself")
+message(STATUS "${WHAT} references nothing from outside itself")

@@ -1,8 +1,8 @@
-// The device program's start-up: how it ends when "/dev/fb0" is missing or
-// unusable, and that it plays into a device that does not answer the mode
-// query. The device
-// cases run the program in a mount namespace of its own whose /dev holds
-// only the framebuffer stand-in of the case.
+// The device program's start-up: how it ends when "/dev/fb0" is missing,
+// unusable or too small for a frame, and that it plays into a device that
+// does not answer the mode query. The device cases run the program in a
+// mount namespace of its own whose /dev holds only the framebuffer
+// stand-in of the case.
 #include "support/child_process.h"
 #include "programs.h"
 
@@ -61,6 +61,7 @@ struct UnusableDevice {
     const char* why;
     Stand stand;
     const char* reason;
+    std::size_t file_bytes = 0;  // the regular file's length
 };
 
 void PrintTo(const UnusableDevice& u, std::ostream* os) { *os << u.why; }
@@ -70,6 +71,7 @@ class DeviceProgramStartUp : public testing::TestWithParam<UnusableDevice> {};
 TEST_P(DeviceProgramStartUp, NamesTheDeviceAndTheReasonAndExitsOne) {
     ScratchDirectory scratch;
     WriteFile(scratch / "null", "");
+    WriteFile(scratch / "fb0", std::string(GetParam().file_bytes, '\0'));
     ChildProcess child({kDeviceProgram}, InNamespace({GetParam().stand, scratch.path()}));
     ASSERT_TRUE(child.Wait(std::chrono::seconds(60))) << "the program kept running";
     if (NoNamespace(child)) GTEST_SKIP() << kNoNamespace;
@@ -83,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DeviceProgramStartUp,
     testing::Values(UnusableDevice{"no device", Stand::nothing, "No such file or directory"},
                     UnusableDevice{"a directory", Stand::directory, "Is a directory"},
-                    UnusableDevice{"a device that cannot be mapped", Stand::null_device, "No such device"}));
+                    UnusableDevice{"a device that cannot be mapped", Stand::null_device, "No such device"},
+                    UnusableDevice{"an empty file", Stand::regular_file, "the file holds 0 bytes; one frame needs 153600"},
+                    UnusableDevice{"a file short of a frame", Stand::regular_file,
+                                   "the file holds 1000 bytes; one frame needs 153600", 1000},
+                    UnusableDevice{"a file one byte short", Stand::regular_file,
+                                   "the file holds 153599 bytes; one frame needs 153600", kFrameBytes - 1}));
 
 // A regular file does not answer the mode query and maps like memory: the
 // program goes on and plays into it.

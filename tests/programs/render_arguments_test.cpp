@@ -1,6 +1,8 @@
 // playfield-render refuses bad arguments with the usage and status 2, and
-// writes nothing.
+// writes nothing; the usage it is asked for goes to standard output, or
+// one line says why it could not.
 #include "support/child_process.h"
+#include "support/output_targets.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +44,48 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"number with trailing text", {"--frames", "3x", "--out", "@"}},
                     BadArguments{"empty number", {"--start", "", "--out", "@"}},
                     BadArguments{"number beyond any run", {"--start", "99999999999999999999", "--out", "@"}},
+                    BadArguments{"start no run could reach", {"--start", "1000000000000", "--out", "@"}},
+                    BadArguments{"frames no run could write", {"--frames", "1000000000000", "--out", "@"}},
+                    BadArguments{"one png file for several frames", {"--frames", "2", "--out", "@.png"}},
+                    BadArguments{"one png file for a cycle", {"--cycles", "1", "--out", "@.PNG"}},
+                    BadArguments{"scale zero", {"--scale", "0", "--out", "@"}},
+                    BadArguments{"scale beyond sixteen", {"--scale", "17", "--out", "@.mp4"}},
+                    BadArguments{"scale of raw frames", {"--scale", "2", "--format", "rgb565", "--out", "@"}},
+                    BadArguments{"scale given twice", {"--scale", "2", "--scale", "2", "--out", "@"}},
+                    BadArguments{"scale with the contact sheet", {"--contact-sheet", "@", "--scale", "2"}},
                     BadArguments{"unknown format", {"--format", "jpeg", "--out", "@"}},
                     BadArguments{"option given twice", {"--frames", "2", "--frames", "3", "--out", "@"}},
                     BadArguments{"empty output path", {"--out", ""}},
                     BadArguments{"png to standard output", {"--format", "png", "--out", "-"}},
                     BadArguments{"export with frame options", {"--export-assets", "@", "--frames", "2"}},
                     BadArguments{"export and contact sheet", {"--export-assets", "@", "--contact-sheet", "@"}}));
+
+// The usage says how far --start and --frames reach, and a value beyond
+// is refused in the same words.
+TEST(RenderArgumentBounds, TheUsageStatesThem) {
+    const Finished help = RunToEnd({kRenderProgram, "--help"});
+    ASSERT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("N and K are at most 1000000000"), std::string::npos) << help.out;
+    const Finished beyond = RunToEnd({kRenderProgram, "--start", "1000000001", "--out", "-"});
+    EXPECT_EQ(beyond.exit_code, 2);
+    EXPECT_TRUE(beyond.err.starts_with("playfield-render: --start needs a whole number from 0 to 1000000000,"))
+        << beyond.err;
+}
+
+class RenderHelp : public testing::TestWithParam<DeadEnd> {};
+
+TEST_P(RenderHelp, ThatCannotBeWrittenIsOneLineAndStatusOne) {
+    ScratchDirectory scratch;
+    ChildOptions options;
+    const std::string unavailable = SendStandardOutputTo(GetParam(), scratch, options);
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+    const Finished run = RunToEnd({kRenderProgram, "--help"}, options);
+
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, std::string("playfield-render: cannot write to standard output: ") + DeadEndReason(GetParam()) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RenderHelp, testing::Values(DeadEnd::closed, DeadEnd::full_device),
+                         [](const testing::TestParamInfo<DeadEnd>& info) { return DeadEndName(info.param); });
 
 }  // namespace

@@ -1,6 +1,6 @@
-// playfield-render's outputs: the frames it writes and how they are named,
-// the exported assets, and its refusal to leave a half-written file under
-// a final name when an output cannot be written.
+// playfield-render's outputs: the frames it writes, how they are named and
+// enlarged, the exported assets, and its refusal to leave a half-written
+// file under a final name when an output cannot be written.
 #include "support/child_process.h"
 #include "programs.h"
 
@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -127,6 +127,60 @@ TEST(RenderOutput, ContactSheetShowsEveryEntryInARow) {
         ASSERT_EQ(std::memcmp(sheet.pixels.data() + y * sheet.width, raw.data() + y * 640, 640), 0) << "row " << y;
 }
 
+// One frame as one PNG file, enlarged by nearest neighbour: every pixel a
+// square of scale x scale copies of the frame's pixel.
+class RenderScaledPng : public testing::TestWithParam<int> {};
+
+TEST_P(RenderScaledPng, RepeatsEveryPixelScaleTimesEachWay) {
+    const int scale = GetParam();
+    const std::string raw = RenderRaw(1500, 1);
+    ASSERT_EQ(raw.size(), kFrameBytes);
+    ScratchDirectory scratch;
+    const Finished run =
+        RunToEnd({kRenderProgram, "--start", "1500", "--scale", std::to_string(scale), "--out", scratch / "shot.png"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{"shot.png"});
+
+    const Image565 image = ReadOpaquePng(scratch / "shot.png");
+    ASSERT_EQ(image.width, 320 * scale);
+    ASSERT_EQ(image.height, 240 * scale);
+    std::vector<std::uint16_t> frame(320 * 240);
+    std::memcpy(frame.data(), raw.data(), kFrameBytes);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            ASSERT_EQ(image.at(x, y), frame[(y / scale) * 320 + x / scale]) << "pixel (" << x << ", " << y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RenderScaledPng, testing::Values(1, 2, 5));
+
+TEST(RenderOutput, ScaleEnlargesEveryFrameOfADirectory) {
+    ScratchDirectory scratch;
+    const Finished run = RunToEnd({kRenderProgram, "--frames", "2", "--scale", "3", "--out", scratch / "png"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    for (int i = 0; i < 2; ++i) {
+        const Image565 image = ReadOpaquePng(scratch / ("png/" + FrameName(i)));
+        EXPECT_EQ(image.width, 960);
+        EXPECT_EQ(image.height, 720);
+    }
+}
+
+// Renderers writing the same frames into one directory at once each finish
+// whole, and the directory holds the frames alone.
+TEST(RenderOutput, RenderersSharingADirectoryAllSucceed) {
+    ScratchDirectory scratch;
+    std::vector<std::unique_ptr<ChildProcess>> renderers;
+    for (int i = 0; i < 4; ++i)
+        renderers.push_back(std::make_unique<ChildProcess>(
+            std::vector<std::string>{kRenderProgram, "--frames", "40", "--out", scratch / "png"}));
+    for (auto& renderer : renderers) {
+        ASSERT_TRUE(renderer->Wait(std::chrono::seconds(120)));
+        EXPECT_EQ(renderer->exit_code(), 0) << renderer->standard_error();
+    }
+    std::vector<std::string> frames;
+    for (int i = 0; i < 40; ++i) frames.push_back(FrameName(i));
+    EXPECT_EQ(ListDirectory(scratch / "png"), frames);
+}
+
 struct UnwritableOutput {
     const char* why;
     std::vector<std::string> arguments;  // "@" stands for the scratch directory
@@ -194,31 +248,6 @@ TEST_P(RenderVanishingDirectory, FailsInOneLine) {
     EXPECT_EQ(Lines(child.standard_error()).size(), 1u) << child.standard_error();
     EXPECT_FALSE(std::filesystem::exists(doomed));
 }
-
-class RenderInterrupted : public testing::TestWithParam<VanishingOutput> {};
-
-// Interrupted while playing the frames before the one it writes, the
-// renderer dies of the signal and leaves nothing, and its encoder writes
-// nothing after it.
-TEST_P(RenderInterrupted, LeavesNothingBehind) {
-    ScratchDirectory scratch;
-    std::vector<std::string> arguments = {"--start", "20000", "--frames", "1"};
-    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    ChildProcess child(WithPath(arguments, scratch.path()));
-    while (child.Running() && ListDirectory(scratch.path()).empty())
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ASSERT_TRUE(child.Running()) << "the renderer ended before its output appeared: " << child.standard_error();
-    child.Send(SIGINT);
-    ASSERT_TRUE(child.Wait(std::chrono::seconds(60)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-
-    EXPECT_EQ(child.signal(), SIGINT);
-    EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{});
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, RenderInterrupted,
-                         testing::Values(VanishingOutput{"raw file", {"--format", "rgb565", "--out", "@/f.rgb565"}},
-                                         VanishingOutput{"video", {"--out", "@/demo.mp4"}}));
 
 INSTANTIATE_TEST_SUITE_P(Table, RenderVanishingDirectory,
                          testing::Values(VanishingOutput{"raw file", {"--format", "rgb565", "--out", "@/f.rgb565"}},

@@ -1,7 +1,9 @@
 // playfield-render's video capture through ffmpeg: the videos decode to
-// the frames sent, a missing ffmpeg is reported, and a failed encode
+// the frames sent at the size asked for, any name will do and a FIFO is
+// fed to its reader, a missing ffmpeg is reported, and a failed encode
 // leaves whatever was under the final name untouched.
 #include "support/child_process.h"
+#include "support/output_targets.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>
@@ -9,54 +11,82 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <sstream>
-
 namespace {
 
-std::string FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream directories(path ? path : "");
-    for (std::string directory; std::getline(directories, directory, ':');)
-        if (!directory.empty() && access((directory + "/" + program).c_str(), X_OK) == 0)
-            return directory + "/" + program;
-    return {};
+bool HasFfmpeg() { return !FindOnPath("ffprobe").empty() && !FindOnPath("ffmpeg").empty(); }
+
+// ffprobe's account of the video's stream, as "key=value" lines. The
+// file: prefix keeps ffprobe from reading a colon in the name as a
+// protocol.
+std::string Probe(const std::string& video) {
+    const Finished probe =
+        RunToEnd({FindOnPath("ffprobe"), "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                  "stream=width,height,nb_read_frames,r_frame_rate", "-of", "default=noprint_wrappers=1", "file:" + video});
+    EXPECT_EQ(probe.exit_code, 0) << probe.err;
+    return probe.out;
 }
 
 struct Container {
     const char* extension;
+    std::vector<std::string> scale;  // the --scale option, if any
+    const char* size;                // "width=...\nheight=...\n" as ffprobe says it
     int frames_sent;
     const char* frames_decoded;
     const char* frame_rate;
 };
 
-void PrintTo(const Container& c, std::ostream* os) { *os << c.extension; }
+void PrintTo(const Container& c, std::ostream* os) { *os << c.extension << (c.scale.empty() ? "" : " --scale 1"); }
 
 class VideoCapture : public testing::TestWithParam<Container> {};
 
-TEST_P(VideoCapture, DecodesToTheFramesSentAt320By240) {
-    const std::string ffprobe = FindOnPath("ffprobe");
-    if (ffprobe.empty() || FindOnPath("ffmpeg").empty()) GTEST_SKIP() << "ffmpeg is not installed";
+TEST_P(VideoCapture, DecodesToTheFramesSentAtTheSizeAskedFor) {
+    if (!HasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     ScratchDirectory scratch;
     const std::string video = scratch / (std::string("demo") + GetParam().extension);
-    const Finished render =
-        RunToEnd({kRenderProgram, "--start", "990", "--frames", std::to_string(GetParam().frames_sent), "--out", video});
+    std::vector<std::string> command = {kRenderProgram, "--start", "990", "--frames",
+                                        std::to_string(GetParam().frames_sent), "--out", video};
+    command.insert(command.end(), GetParam().scale.begin(), GetParam().scale.end());
+    const Finished render = RunToEnd(command);
     ASSERT_EQ(render.exit_code, 0) << render.err;
     EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{std::string("demo") + GetParam().extension})
         << "no temporary file is left beside the video";
 
-    const Finished probe = RunToEnd({ffprobe, "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                "stream=width,height,nb_read_frames,r_frame_rate", "-of", "default=noprint_wrappers=1",
-                                video});
-    ASSERT_EQ(probe.exit_code, 0) << probe.err;
-    EXPECT_EQ(probe.out, std::string("width=320\nheight=240\nr_frame_rate=") + GetParam().frame_rate +
-                             "\nnb_read_frames=" + GetParam().frames_decoded + "\n");
+    EXPECT_EQ(Probe(video), std::string(GetParam().size) + "r_frame_rate=" + GetParam().frame_rate +
+                                "\nnb_read_frames=" + GetParam().frames_decoded + "\n");
 }
 
-// A GIF plays at 50 frames per second, five of every six frames.
+// Three times the screen by default, as sharp as the viewer's window; a
+// GIF plays at 50 frames per second, five of every six frames.
+constexpr const char* kTimesThree = "width=960\nheight=720\n";
 INSTANTIATE_TEST_SUITE_P(Containers, VideoCapture,
-                         testing::Values(Container{".mp4", 30, "30", "60/1"}, Container{".webm", 30, "30", "60/1"},
-                                         Container{".gif", 30, "25", "50/1"}));
+                         testing::Values(Container{".mp4", {}, kTimesThree, 30, "30", "60/1"},
+                                         Container{".webm", {}, kTimesThree, 30, "30", "60/1"},
+                                         Container{".gif", {}, kTimesThree, 30, "25", "50/1"},
+                                         Container{".mp4", {"--scale", "1"}, "width=320\nheight=240\n", 30, "30", "60/1"}));
+
+// ffmpeg would read "demo-10:" as a protocol if it were given the name.
+TEST(VideoCaptureNames, AColonInTheNameIsJustACharacter) {
+    if (!HasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    ScratchDirectory scratch;
+    const Finished render = RunToEnd({kRenderProgram, "--frames", "3", "--out", scratch / "demo-10:30.mp4"});
+    ASSERT_EQ(render.exit_code, 0) << render.err;
+    EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{"demo-10:30.mp4"});
+    EXPECT_EQ(Probe(scratch / "demo-10:30.mp4"), "width=960\nheight=720\nr_frame_rate=60/1\nnb_read_frames=3\n");
+}
+
+// The reader of a FIFO gets the whole video and the renderer ends.
+TEST(VideoCaptureNames, AFifoIsFedToItsReader) {
+    if (!HasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    OutputTarget fifo(TargetKind::fifo, "clip.gif");
+    if (!fifo.unavailable().empty()) GTEST_SKIP() << fifo.unavailable();
+    const Finished render = RunToEnd({kRenderProgram, "--frames", "3", "--out", fifo.path()}, {}, std::chrono::seconds(60));
+    const std::string video = fifo.TakeStream();
+
+    EXPECT_EQ(render.exit_code, 0) << render.err;
+    EXPECT_EQ(render.err, "");
+    EXPECT_TRUE(video.starts_with("GIF89a")) << video.size() << " bytes read";
+    EXPECT_EQ(ListDirectory(fifo.place()), std::vector<std::string>{"clip.gif"});
+}
 
 TEST(VideoCaptureFailure, MissingFfmpegIsOneLineAndNoFile) {
     ScratchDirectory scratch;
@@ -72,8 +102,9 @@ TEST(VideoCaptureFailure, MissingFfmpegIsOneLineAndNoFile) {
     EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{"empty-bin"});
 }
 
-// A stand-in ffmpeg that writes a fragment to its output and fails, either
-// at once (without reading a frame) or after taking every frame.
+// A stand-in ffmpeg that writes a fragment to its output (its last
+// argument, file:NAME) and fails, either at once (without reading a frame)
+// or after taking every frame.
 struct BrokenEncoder {
     const char* why;
     const char* script;
@@ -104,10 +135,10 @@ TEST_P(VideoCaptureBrokenEncoder, LeavesThePreviousVideoInPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Table, VideoCaptureBrokenEncoder,
     testing::Values(BrokenEncoder{"fails at once",
-                                  "#!/bin/sh\nfor last; do :; done\necho fragment > \"$last\"\n"
+                                  "#!/bin/sh\nfor last; do :; done\necho fragment > \"${last#file:}\"\n"
                                   "echo 'encoder gave up' >&2\nexit 3\n"},
                     BrokenEncoder{"fails at the end",
-                                  "#!/bin/sh\nfor last; do :; done\n/bin/cat > \"$last\"\n"
+                                  "#!/bin/sh\nfor last; do :; done\n/bin/cat > \"${last#file:}\"\n"
                                   "echo 'encoder gave up' >&2\nexit 3\n"}));
 
 }  // namespace

@@ -115,6 +115,8 @@ bool ChildProcess::Wait(std::chrono::milliseconds limit) {
 
 void ChildProcess::Send(int signal_number) { kill(pid_, signal_number); }
 
+void ChildProcess::SendToGroup(int signal_number) { kill(-pid_, signal_number); }
+
 void ChildProcess::Kill() {
     if (!Running()) return;
     if (kill(-pid_, SIGKILL) != 0) kill(pid_, SIGKILL);

@@ -54,6 +54,8 @@ public:
     bool Wait(std::chrono::milliseconds limit);
     // Sends a signal to the child alone, not to what it started.
     void Send(int signal_number);
+    // Sends a signal to the child's process group, as a terminal does.
+    void SendToGroup(int signal_number);
     // Ends the child and its process group at once with SIGKILL and waits
     // for it.
     void Kill();

@@ -1,12 +1,15 @@
-// F12 snapshot files: the name never replaces an existing file, and the
-// PNG holds the framebuffer exactly.
+// F12 snapshot files: the name never replaces an existing file, nor does
+// the write, whatever stands there; the PNG holds the framebuffer exactly;
+// a place that cannot take it gets one line.
 #include "frame_snapshot.h"
+#include "support/output_targets.h"
 #include "support/scratch_directory.h"
 
 #include "files/png565.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -54,5 +57,55 @@ TEST_F(SnapshotDirectory, ReportsAnUnwritablePlace) {
     std::vector<std::uint16_t> framebuffer(320 * 240);
     EXPECT_NE(SaveSnapshot(framebuffer.data(), "missing-directory/shot.png"), "");
 }
+
+struct SnapshotTarget {
+    TargetKind kind;
+    const char* complaint;  // empty: saved
+};
+
+void PrintTo(const SnapshotTarget& t, std::ostream* os) { *os << TargetKindName(t.kind); }
+
+class SnapshotTargets : public ::testing::TestWithParam<SnapshotTarget> {};
+
+// Whatever took the name after it was chosen stays as it was, and a link
+// where the old temporary name was is not followed.
+TEST_P(SnapshotTargets, SavesOnlyWhereNothingIs) {
+    OutputTarget target(GetParam().kind, "playfield-frame-000007.png");
+    if (!target.unavailable().empty()) GTEST_SKIP() << target.unavailable();
+    // A FIFO is not read: its reader is the case's.
+    const std::string before = GetParam().kind == TargetKind::fifo ? "" : ReadFile(target.path());
+    std::vector<std::uint16_t> framebuffer(320 * 240, 0x1234);
+    const std::string error = SaveSnapshot(framebuffer.data(), target.path());
+    target.TakeStream();
+
+    if (*GetParam().complaint == '\0') {
+        EXPECT_EQ(error, "");
+        Image565 read;
+        std::vector<std::uint8_t> alpha;
+        ASSERT_EQ(ReadPng565(target.path(), read, alpha), "");
+        EXPECT_TRUE(read.pixels == framebuffer);
+    } else {
+        EXPECT_EQ(error, "cannot write " + target.path() + ": " + GetParam().complaint);
+        if (GetParam().kind != TargetKind::fifo) {
+            EXPECT_EQ(ReadFile(target.path()), before);
+        }
+    }
+    std::vector<std::string> expected = target.fixtures();
+    if (*GetParam().complaint == '\0') expected.push_back("playfield-frame-000007.png");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListDirectory(target.place()), expected);
+    EXPECT_TRUE(target.ElsewhereUnchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SnapshotTargets,
+    ::testing::Values(SnapshotTarget{TargetKind::absent, ""}, SnapshotTarget{TargetKind::planted_link, ""},
+                      SnapshotTarget{TargetKind::regular_file, "it already exists"},
+                      SnapshotTarget{TargetKind::symbolic_link, "it already exists"},
+                      SnapshotTarget{TargetKind::dangling_link, "it already exists"},
+                      SnapshotTarget{TargetKind::fifo, "it already exists"},
+                      SnapshotTarget{TargetKind::read_only_directory, "Read-only file system"},
+                      SnapshotTarget{TargetKind::full_disk, "No space left on device"}),
+    [](const ::testing::TestParamInfo<SnapshotTarget>& info) { return std::string(TargetKindName(info.param.kind)); });
 
 }  // namespace

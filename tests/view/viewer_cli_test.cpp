@@ -1,5 +1,7 @@
 // How playfield-view ends before it opens a window: bad arguments, a
-// request for help, and no display to open a window on.
+// request for help (also one it cannot write), and no display to open a
+// window on.
+#include "support/output_targets.h"
 #include "view/viewer_launch.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,23 @@ TEST(ViewerHelp, PrintsUsageAndExitsWithZero) {
     EXPECT_EQ(outcome.out.rfind("usage: playfield-view", 0), 0u) << outcome.out;
     EXPECT_EQ(outcome.err, "");
 }
+
+class ViewerHelpUnwritable : public ::testing::TestWithParam<DeadEnd> {};
+
+TEST_P(ViewerHelpUnwritable, SaysSoInOneLineAndExitsWithOne) {
+    ScratchDirectory work;
+    ChildOptions options = ViewerOptions(work);
+    options.environment["DISPLAY"] = std::nullopt;
+    const std::string unavailable = SendStandardOutputTo(GetParam(), work, options);
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+    const Finished outcome = RunToEnd(ViewerCommand({"--help"}), options, std::chrono::seconds(20));
+
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(outcome.err, std::string("playfield-view: cannot write to standard output: ") + DeadEndReason(GetParam()) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ViewerHelpUnwritable, ::testing::Values(DeadEnd::closed, DeadEnd::full_device),
+                         [](const ::testing::TestParamInfo<DeadEnd>& info) { return DeadEndName(info.param); });
 
 class ViewerBadArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
 

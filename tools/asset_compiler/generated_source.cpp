@@ -4,12 +4,6 @@
 // compiles them in parallel.
 #include "asset_compiler/generated_source.h"
 
-#include "files/file_replace.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
 constexpr char kGeneratedNote[] =
@@ -101,18 +95,4 @@ std::string CatalogueSource() {
     }
     text += "};\n";
     return text;
-}
-
-std::string WriteWholeFile(const std::string& path, const std::string& text) {
-    const std::string temporary = TemporaryNameFor(path);
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return "cannot write " + temporary + ": " + std::strerror(errno);
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return "cannot write " + temporary + ": " + reason;
-    }
-    return MoveIntoPlace(temporary, path);
 }

@@ -12,8 +12,3 @@
 std::string HeaderSource();
 std::string ImageSource(const ImageRules& rules, const Image565& image);
 std::string CatalogueSource();
-
-// Writes `text` to `path` through a temporary file renamed into place, so
-// a failed run leaves any earlier file whole. Returns an empty string on
-// success, else one line saying what failed.
-std::string WriteWholeFile(const std::string& path, const std::string& text);

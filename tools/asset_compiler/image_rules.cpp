@@ -76,10 +76,15 @@ const ImageRules* FindImageRules(const std::string& name) {
     return nullptr;
 }
 
+std::string SizeViolation(const ImageRules& r, int width, int height) {
+    if (width == r.width && height == r.height) return "";
+    return "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels; " + r.name + " must be " +
+           std::to_string(r.width) + " x " + std::to_string(r.height);
+}
+
 std::string FirstViolation(const ImageRules& r, const Image565& image, const std::vector<std::uint8_t>& alpha) {
-    if (image.width != r.width || image.height != r.height)
-        return "is " + std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels; " + r.name +
-               " must be " + std::to_string(r.width) + " x " + std::to_string(r.height);
+    const std::string size = SizeViolation(r, image.width, image.height);
+    if (!size.empty()) return size;
     const auto alpha_at = [&](int x, int y) { return alpha[static_cast<std::size_t>(y) * image.width + x]; };
     const std::string opacity = FirstPixel(image, [&](int x, int y) -> std::string {
         const int a = alpha_at(x, y);

@@ -28,6 +28,10 @@ std::span<const ImageRules> AllImageRules();
 // The rules of the image called `name`, or null if there is none.
 const ImageRules* FindImageRules(const std::string& name);
 
+// The size complaint about an image of `width` x `height` pixels, as
+// "is W x H pixels; NAME must be ..."; empty if the size is right.
+std::string SizeViolation(const ImageRules& rules, int width, int height);
+
 // The first law `image` breaks, as "pixel (x, y) ...: rule" (or a size
 // complaint); empty if it keeps them all. `alpha` holds every pixel's
 // alpha as read from its PNG.

@@ -7,9 +7,12 @@
 //   playfield-asset-compiler --catalogue OUTPUT.cpp
 //
 // A PNG that breaks a law fails with one line naming the file, the pixel
-// and the law; OUTPUT is then left as it was.
+// and the law (a wrong size is refused from the header, before any pixel
+// is read); OUTPUT is then left as it was. OUTPUT is written as every
+// program of the project writes a file (files/output_file.h).
 #include "asset_compiler/generated_source.h"
 #include "asset_compiler/image_rules.h"
+#include "files/output_file.h"
 #include "files/png565.h"
 
 #include <cstdio>
@@ -23,13 +26,16 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-int Finish(const std::string& write_error) { return write_error.empty() ? 0 : Fail(write_error); }
+int WriteSource(const std::string& path, const std::string& text) {
+    const std::string error = WriteWholeFile(path, text.data(), text.size());
+    return error.empty() ? 0 : Fail(error);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--header") == 0) return Finish(WriteWholeFile(argv[2], HeaderSource()));
-    if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) return Finish(WriteWholeFile(argv[2], CatalogueSource()));
+    if (argc == 3 && std::strcmp(argv[1], "--header") == 0) return WriteSource(argv[2], HeaderSource());
+    if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) return WriteSource(argv[2], CatalogueSource());
     if (argc != 4) {
         std::fprintf(stderr,
                      "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n"
@@ -42,9 +48,10 @@ int main(int argc, char** argv) {
     if (!rules) return Fail(std::string("no image is called ") + argv[1]);
     Image565 image;
     std::vector<std::uint8_t> alpha;
-    const std::string read_error = ReadPng565(path, image, alpha);
+    const std::string read_error =
+        ReadPng565(path, image, alpha, [&](int width, int height) { return SizeViolation(*rules, width, height); });
     if (!read_error.empty()) return Fail(read_error);
     const std::string violation = FirstViolation(*rules, image, alpha);
     if (!violation.empty()) return Fail(path + ": " + violation);
-    return Finish(WriteWholeFile(argv[3], ImageSource(*rules, image)));
+    return WriteSource(argv[3], ImageSource(*rules, image));
 }

@@ -1,0 +1,75 @@
+// The one way every program of the project writes a file. What happens
+// depends on what stands at the path when it is opened:
+//
+// - nothing, a regular file, or a symbolic link that leads to one of
+//   these: the bytes go to a new temporary file in
+//   the path's directory, made with O_CREAT | O_EXCL under a name nobody
+//   can predict, so that it never follows a link and never meets another
+//   writer's file. Commit renames it over the path, if the path is then
+//   still absent, a regular file or such a link; a link is replaced, never
+//   written through, so what it led to stays as it was. Until then the
+//   path keeps what it held, and a failure, a destroyed uncommitted file
+//   or an interruption by SIGINT, SIGTERM or SIGHUP removes the temporary
+//   (interrupt_cleanup.h). With Replacing::never, anything at the path,
+//   even a dangling link, refuses the file, at Open and again at Commit.
+// - a FIFO or a character device (/dev/null, a terminal), or a link to
+//   one: written in place as a stream, as standard output is. A write to a stream whose reader
+//   has left fails with "Broken pipe" instead of killing the program.
+// - anything else (a directory, a block device, a socket): refused.
+//
+// Every failure is one line: "cannot write PATH: REASON", naming the path
+// the caller gave, never the temporary.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class OutputFile {
+public:
+    // Whether Commit may replace what is at the path.
+    enum class Replacing { allowed, never };
+
+    explicit OutputFile(std::string path, Replacing replacing = Replacing::allowed);
+    // Standard output, as a stream named "standard output" in messages.
+    static OutputFile StandardOutput();
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Makes the temporary or opens the stream (a FIFO's open waits for its
+    // reader). Returns an empty string or one line.
+    std::string Open();
+    std::string Write(const void* data, std::size_t size);
+    // Closes the output; a temporary is renamed onto the path.
+    std::string Commit();
+
+    // The open descriptor, for a writer the program starts (it must not
+    // reopen the file by name): the temporary or the stream.
+    int descriptor() const { return fd_; }
+    bool is_stream() const { return stream_; }
+    const std::string& path() const { return path_; }
+
+private:
+    OutputFile(std::string path, int standard_descriptor);
+    std::string Failure(int error) const;
+    std::string OpenStream();
+    std::string MakeTemporary();
+    void Abandon();
+
+    std::string path_;
+    Replacing replacing_;
+    std::string temporary_;  // empty unless a temporary exists and is ours to remove
+    int cleanup_slot_;
+    int fd_ = -1;
+    bool stream_ = false;
+    bool owns_fd_ = true;
+};
+
+// Opens, writes and commits in one go. Returns an empty string or one line.
+std::string WriteWholeFile(OutputFile& file, const void* data, std::size_t size);
+std::string WriteWholeFile(const std::string& path, const void* data, std::size_t size,
+                           OutputFile::Replacing replacing = OutputFile::Replacing::allowed);
+
+// Writes a whole buffer to a descriptor, retrying short writes. Returns
+// 0 or the errno of the failure.
+int WriteAll(int fd, const void* data, std::size_t size);

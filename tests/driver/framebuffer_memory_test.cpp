@@ -1,0 +1,47 @@
+// The size rule every device program applies before mapping: what a
+// regular file, a block device and a character device hold, and that too
+// little is refused with a line giving both sizes while an unknown size
+// is left to the mapping.
+#include "driver/framebuffer_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Kind = FramebufferNode::Kind;
+
+struct SizeCase {
+    const char* why;
+    FramebufferNode node;
+    const char* complaint;  // empty: a frame fits, or the size is unknown
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.why; }
+
+class FramebufferSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(FramebufferSize, RefusesTooLittleMemoryInOneLine) {
+    MessageLine complaint;
+    const bool holds = FramebufferHoldsAFrame(GetParam().node, complaint);
+    EXPECT_EQ(complaint.text(), std::string(GetParam().complaint));
+    EXPECT_EQ(holds, complaint.length() == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FramebufferSize,
+    testing::Values(
+        SizeCase{"an empty file", {Kind::regular_file, 0}, "the file holds 0 bytes; one frame needs 153600"},
+        SizeCase{"a file one byte short", {Kind::regular_file, 153599}, "the file holds 153599 bytes; one frame needs 153600"},
+        SizeCase{"a file of one frame", {Kind::regular_file, 153600}, ""},
+        SizeCase{"a file beyond four gigabytes", {Kind::regular_file, 1ull << 33}, ""},
+        SizeCase{"an empty block device", {Kind::block_device, 0}, "the block device holds 0 bytes; one frame needs 153600"},
+        SizeCase{"a block device of a frame and more", {Kind::block_device, 1 << 20}, ""},
+        SizeCase{"a device with too little memory", {Kind::character_device, 0, true, 1000},
+                 "the device has memory for 1000 bytes; one frame needs 153600"},
+        SizeCase{"a device with two frames of memory", {Kind::character_device, 0, true, 307200}, ""},
+        SizeCase{"a device that does not answer the query", {Kind::character_device, 0, false, 0}, ""},
+        SizeCase{"something else", {Kind::other, 0}, ""}));
+
+}  // namespace
