@@ -2,12 +2,14 @@
 // and plays the playlist into it forever, with no C library beneath it
 // (gp2x_start.S calls main; every system call is made directly).
 //
-// Start-up is the only part that can fail: no device, a device file too
-// small for a frame, a display in another mode, a mapping refused. Then one
-// line on standard error says why and the handheld's menu replaces the
-// program, as programs started from that menu end; where the menu does not
-// exist the program exits with status 1. A device that does not answer the
-// mode query is taken to be in the demo's mode.
+// Start-up is the only part that can fail: no device, a display in another
+// mode, a device too small for a frame (the rule every device program
+// shares), a mapping refused. Then one line on standard error says why and
+// the handheld's menu replaces the program, as programs started from that
+// menu end; where the menu does not exist the program exits with status 1.
+// A device that does not answer the mode query is taken to be in the demo's
+// mode.
+#include "driver/framebuffer_memory.h"
 #include "driver/framebuffer_mode.h"
 #include "driver/gp2x_syscalls.h"
 #include "driver/message_line.h"
@@ -16,8 +18,12 @@
 
 #include <asm-generic/fcntl.h>
 #include <linux/fb.h>
+#include <linux/fs.h>
 #include <linux/mman.h>
 #include <linux/stat.h>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -45,6 +51,27 @@ MessageLine Complaint() {
 
 unsigned ErrorNumber(long result) { return static_cast<unsigned>(-result); }
 
+// What the size rule needs to know of the open device.
+FramebufferNode Inspect(int descriptor, bool answered_fixed_query, const fb_fix_screeninfo& fixed) {
+    FramebufferNode node;
+    struct stat status = {};
+    if (SysFailed(SysFstat(descriptor, &status))) return node;
+    if (S_ISREG(status.st_mode)) {
+        node.kind = FramebufferNode::Kind::regular_file;
+        node.length = status.st_size;
+    } else if (S_ISBLK(status.st_mode)) {
+        std::uint64_t bytes = 0;
+        if (SysFailed(SysIoctl(descriptor, BLKGETSIZE64, &bytes))) return node;
+        node.kind = FramebufferNode::Kind::block_device;
+        node.length = bytes;
+    } else if (S_ISCHR(status.st_mode)) {
+        node.kind = FramebufferNode::Kind::character_device;
+        node.answered_fixed_query = answered_fixed_query;
+        node.memory_length = fixed.smem_len;
+    }
+    return node;
+}
+
 }  // namespace
 
 int main(int, char**, char** environment) {
@@ -53,22 +80,15 @@ int main(int, char**, char** environment) {
         ReturnToMenu(Complaint() << "cannot be opened (error " << ErrorNumber(device) << ")", environment);
     const int descriptor = static_cast<int>(device);
 
-    struct stat status = {};
-    const long examined = SysFstat(descriptor, &status);
-    if (SysFailed(examined))
-        ReturnToMenu(Complaint() << "cannot be examined (error " << ErrorNumber(examined) << ")", environment);
-    if (S_ISREG(status.st_mode) && status.st_size < static_cast<unsigned long>(kFramebufferBytes))
-        ReturnToMenu(Complaint() << "holds " << static_cast<unsigned>(status.st_size) << " bytes, a frame needs "
-                                 << static_cast<unsigned>(kFramebufferBytes),
-                     environment);
-
     fb_var_screeninfo variable = {};
     fb_fix_screeninfo fixed = {};
-    if (!SysFailed(SysIoctl(descriptor, FBIOGET_VSCREENINFO, &variable)) &&
-        !SysFailed(SysIoctl(descriptor, FBIOGET_FSCREENINFO, &fixed))) {
-        MessageLine complaint = Complaint();
-        if (!FramebufferModeMatches(variable, fixed, complaint)) ReturnToMenu(complaint, environment);
-    }
+    const bool answered_fixed_query = !SysFailed(SysIoctl(descriptor, FBIOGET_FSCREENINFO, &fixed));
+    MessageLine complaint = Complaint();
+    if (answered_fixed_query && !SysFailed(SysIoctl(descriptor, FBIOGET_VSCREENINFO, &variable)) &&
+        !FramebufferModeMatches(variable, fixed, complaint))
+        ReturnToMenu(complaint, environment);
+    if (!FramebufferHoldsAFrame(Inspect(descriptor, answered_fixed_query, fixed), complaint))
+        ReturnToMenu(complaint, environment);
 
     const SysMmapArguments mapping = {0, kFramebufferBytes, PROT_WRITE, MAP_SHARED,
                                       static_cast<unsigned long>(descriptor), 0};

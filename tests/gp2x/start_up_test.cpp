@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Gp2xStartUp,
     testing::Combine(testing::Values(StartUpFailure{"no device", Stand::nothing, "cannot be opened (error 2)"},
                                      StartUpFailure{"a file of 1000 bytes", Stand::short_file,
-                                                    "holds 1000 bytes, a frame needs 153600"},
+                                                    "the file holds 1000 bytes; one frame needs 153600"},
                                      StartUpFailure{"a device that cannot be mapped", Stand::null_device,
                                                     "cannot be mapped (error 19)"}),
                      testing::Bool()),
