@@ -4,15 +4,12 @@
 // mount namespace of its own whose /dev holds only the framebuffer
 // stand-in of the case.
 #include "support/child_process.h"
+#include "support/mount_namespace.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -25,37 +22,31 @@ struct DeviceCase {
     std::string scratch;  // where a regular-file stand-in lives, seen by the test too
 };
 
-// Runs in the child: a private mount namespace with a tmpfs over /dev.
-bool MakeDevice(const DeviceCase& device) {
-    if (unshare(CLONE_NEWNS) != 0) return false;
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-    const std::string null_copy = device.scratch + "/null";
-    if (device.stand == Stand::null_device && mount("/dev/null", null_copy.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        return false;
-    if (mount("playfield-test", "/dev", "tmpfs", 0, "mode=0755") != 0) return false;
+// The child's namespace: its /dev a directory of the scratch directory
+// holding only the stand-in, made here.
+ChildOptions InNamespace(const DeviceCase& device) {
+    const std::string dev = device.scratch + "/dev";
+    std::filesystem::create_directory(dev);
+    std::vector<BindMount> binds;
     switch (device.stand) {
     case Stand::nothing:
-        return true;
+        break;
     case Stand::directory:
-        return mkdir("/dev/fb0", 0755) == 0;
+        std::filesystem::create_directory(dev + "/fb0");
+        break;
     case Stand::null_device:
-    case Stand::regular_file: {
-        close(open("/dev/fb0", O_CREAT | O_WRONLY, 0644));
-        const std::string source = device.stand == Stand::null_device ? null_copy : device.scratch + "/fb0";
-        return mount(source.c_str(), "/dev/fb0", nullptr, MS_BIND, nullptr) == 0;
+    case Stand::regular_file:
+        WriteFile(dev + "/fb0", "");
+        binds.push_back({device.stand == Stand::null_device ? "/dev/null" : device.scratch + "/fb0", dev + "/fb0"});
+        break;
     }
-    }
-    return false;
-}
-
-ChildOptions InNamespace(const DeviceCase& device) {
+    binds.push_back({dev, "/dev"});
     ChildOptions options;
-    options.setup = [device] { return MakeDevice(device); };
+    options.setup = [binds] { return EnterMountNamespace(binds); };
     return options;
 }
 
 bool NoNamespace(const ChildProcess& child) { return child.exit_code() == kSetupUnavailable; }
-constexpr const char* kNoNamespace = "cannot make a mount namespace with its own /dev here (needs root)";
 
 struct UnusableDevice {
     const char* why;
@@ -70,11 +61,10 @@ class DeviceProgramStartUp : public testing::TestWithParam<UnusableDevice> {};
 
 TEST_P(DeviceProgramStartUp, NamesTheDeviceAndTheReasonAndExitsOne) {
     ScratchDirectory scratch;
-    WriteFile(scratch / "null", "");
     WriteFile(scratch / "fb0", std::string(GetParam().file_bytes, '\0'));
     ChildProcess child({kDeviceProgram}, InNamespace({GetParam().stand, scratch.path()}));
     ASSERT_TRUE(child.Wait(std::chrono::seconds(60))) << "the program kept running";
-    if (NoNamespace(child)) GTEST_SKIP() << kNoNamespace;
+    if (NoNamespace(child)) GTEST_SKIP() << kNoMountNamespace;
 
     EXPECT_EQ(child.exit_code(), 1);
     EXPECT_EQ(child.standard_error(), std::string("playfield: /dev/fb0: ") + GetParam().reason + "\n");
@@ -107,7 +97,7 @@ TEST(DeviceProgram, PlaysIntoADeviceThatDoesNotAnswerTheModeQuery) {
     }
     const bool still_running = child.Running();
     child.Kill();
-    if (NoNamespace(child)) GTEST_SKIP() << kNoNamespace;
+    if (NoNamespace(child)) GTEST_SKIP() << kNoMountNamespace;
 
     EXPECT_TRUE(still_running) << child.standard_error();
     EXPECT_EQ(child.standard_error(), "");
