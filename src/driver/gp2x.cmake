@@ -11,7 +11,8 @@
 enable_language(ASM)
 
 # What a program without a C library needs: linked, it brings the objects
-# and the link options of such a program, and the start-up message line.
+# and the link options of such a program, and what every device program
+# shares at start-up (the mode check, the size rule, the message line).
 add_library(playfield_gp2x_runtime OBJECT gp2x_start.S gp2x_syscalls.S gp2x_memory.S)
 playfield_publish_room(playfield_gp2x_runtime)
 target_link_libraries(playfield_gp2x_runtime PUBLIC playfield_device_start PRIVATE playfield_engine_options)
