@@ -19,6 +19,14 @@ struct FramebufferNode {
     unsigned memory_length = 0;
 };
 
+// The node as fstat and the fixed information query describe it: its kind
+// from the file-type bits of `file_mode` (st_mode), a regular file's length
+// `file_length` (st_size), a character device's memory length. fstat says
+// nothing of a block device's length: the caller asks the device for it
+// (BLKGETSIZE64) and sets `length`.
+FramebufferNode FramebufferNodeOf(unsigned file_mode, unsigned long long file_length, bool answered_fixed_query,
+                                  unsigned memory_length);
+
 // The size rule: a regular file or block device holds its length, a
 // character device that answers the fixed information query its memory
 // length; the size of anything else is unknown and left to the mapping.

@@ -20,7 +20,6 @@
 #include <linux/fb.h>
 #include <linux/fs.h>
 #include <linux/mman.h>
-#include <linux/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -53,21 +52,13 @@ unsigned ErrorNumber(long result) { return static_cast<unsigned>(-result); }
 
 // What the size rule needs to know of the open device.
 FramebufferNode Inspect(int descriptor, bool answered_fixed_query, const fb_fix_screeninfo& fixed) {
-    FramebufferNode node;
     struct stat status = {};
-    if (SysFailed(SysFstat(descriptor, &status))) return node;
-    if (S_ISREG(status.st_mode)) {
-        node.kind = FramebufferNode::Kind::regular_file;
-        node.length = status.st_size;
-    } else if (S_ISBLK(status.st_mode)) {
-        std::uint64_t bytes = 0;
-        if (SysFailed(SysIoctl(descriptor, BLKGETSIZE64, &bytes))) return node;
-        node.kind = FramebufferNode::Kind::block_device;
+    if (SysFailed(SysFstat(descriptor, &status))) return {};
+    FramebufferNode node = FramebufferNodeOf(status.st_mode, status.st_size, answered_fixed_query, fixed.smem_len);
+    std::uint64_t bytes = 0;
+    if (node.kind == FramebufferNode::Kind::block_device) {
+        if (SysFailed(SysIoctl(descriptor, BLKGETSIZE64, &bytes))) return {};
         node.length = bytes;
-    } else if (S_ISCHR(status.st_mode)) {
-        node.kind = FramebufferNode::Kind::character_device;
-        node.answered_fixed_query = answered_fixed_query;
-        node.memory_length = fixed.smem_len;
     }
     return node;
 }

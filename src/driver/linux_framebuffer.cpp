@@ -19,21 +19,14 @@ namespace {
 
 // What the size rule needs to know of the open device.
 FramebufferNode Inspect(int descriptor, bool answered_fixed_query, const fb_fix_screeninfo& fixed) {
-    FramebufferNode node;
     struct stat status {};
-    if (fstat(descriptor, &status) != 0) return node;
-    if (S_ISREG(status.st_mode)) {
-        node.kind = FramebufferNode::Kind::regular_file;
-        node.length = static_cast<unsigned long long>(status.st_size);
-    } else if (S_ISBLK(status.st_mode)) {
-        std::uint64_t bytes = 0;
-        if (ioctl(descriptor, BLKGETSIZE64, &bytes) != 0) return node;
-        node.kind = FramebufferNode::Kind::block_device;
+    if (fstat(descriptor, &status) != 0) return {};
+    FramebufferNode node = FramebufferNodeOf(status.st_mode, static_cast<unsigned long long>(status.st_size),
+                                             answered_fixed_query, fixed.smem_len);
+    std::uint64_t bytes = 0;
+    if (node.kind == FramebufferNode::Kind::block_device) {
+        if (ioctl(descriptor, BLKGETSIZE64, &bytes) != 0) return {};
         node.length = bytes;
-    } else if (S_ISCHR(status.st_mode)) {
-        node.kind = FramebufferNode::Kind::character_device;
-        node.answered_fixed_query = answered_fixed_query;
-        node.memory_length = fixed.smem_len;
     }
     return node;
 }

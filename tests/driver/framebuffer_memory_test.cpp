@@ -1,10 +1,12 @@
 // The size rule every device program applies before mapping: what a
 // regular file, a block device and a character device hold, and that too
 // little is refused with a line giving both sizes while an unknown size
-// is left to the mapping.
+// is left to the mapping; and how fstat's answer names the node.
 #include "driver/framebuffer_memory.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -43,5 +45,28 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"a device with two frames of memory", {Kind::character_device, 0, true, 307200}, ""},
         SizeCase{"a device that does not answer the query", {Kind::character_device, 0, false, 0}, ""},
         SizeCase{"something else", {Kind::other, 0}, ""}));
+
+// Each kind takes only its own facts: a file its length, a character
+// device the memory of the query it answered; a block device's length is
+// asked of the device itself.
+TEST(FramebufferNodeOf, TakesTheFactsOfItsKind) {
+    struct Case {
+        unsigned mode;
+        Kind kind;
+        unsigned long long length;
+        unsigned memory_length;
+    };
+    for (const Case& c : {Case{S_IFREG | 0644, Kind::regular_file, 1000, 0},
+                          Case{S_IFBLK | 0660, Kind::block_device, 0, 0},
+                          Case{S_IFCHR | 0660, Kind::character_device, 0, 307200},
+                          Case{S_IFDIR | 0755, Kind::other, 0, 0}, Case{S_IFIFO | 0600, Kind::other, 0, 0},
+                          Case{S_IFSOCK | 0600, Kind::other, 0, 0}}) {
+        const FramebufferNode node = FramebufferNodeOf(c.mode, 1000, true, 307200);
+        EXPECT_EQ(node.kind, c.kind) << std::oct << c.mode;
+        EXPECT_EQ(node.length, c.length) << std::oct << c.mode;
+        EXPECT_EQ(node.memory_length, c.memory_length) << std::oct << c.mode;
+        EXPECT_EQ(node.answered_fixed_query, c.kind == Kind::character_device) << std::oct << c.mode;
+    }
+}
 
 }  // namespace
