@@ -27,7 +27,7 @@ build_quietly() {
 case "${1:-}" in
     "") ;;
     --web)
-        require_packages g++ cmake make pkg-config libpng-dev python3 "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}"
+        require_packages g++ cmake make pkg-config python3 libpng-dev "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}"
         mkdir -p build/run build/run-web
         log=build/run-web/build.log
         : >"$log"
@@ -52,10 +52,10 @@ esac
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     program=playfield-view
-    require_packages g++ cmake make pkg-config libpng-dev libsdl2-dev
+    require_packages g++ cmake make pkg-config python3 libpng-dev libsdl2-dev
 else
     program=playfield-render
-    require_packages g++ cmake make pkg-config libpng-dev libsdl2-dev ffmpeg
+    require_packages g++ cmake make pkg-config python3 libpng-dev libsdl2-dev ffmpeg
 fi
 
 build=build/run

@@ -3,10 +3,12 @@
 # warnings as errors, and the AddressSanitizer/UndefinedBehaviorSanitizer
 # build, then the ARM cross builds (the device's ARMv4T with the static
 # Linux program, the GP2X's own playfield.gpe, ARMv7 with NEON and its static
-# program, AArch64) with their tests under qemu, and the WebAssembly build
-# for web browsers with its tests under Node and in headless Chromium; the
-# cross builds use the GCC build's asset compiler (the static programs and
-# the web build also its renderer, whose frames they must match). ctest
+# program, AArch64 and x86-64 with theirs) with their tests under qemu, and
+# the WebAssembly build for web browsers with its tests under Node and in
+# headless Chromium; the cross builds use the GCC build's asset compiler
+# (the static programs and the web build also its renderer, whose frames
+# they must match). Last, a release is packaged from these builds and
+# checked (the release test preset). ctest
 # starts one process per test; each GCC test program also runs once as a
 # whole, its tests shuffled, so that no test depends on another's leftovers.
 # Exits non-zero on the first failure.
@@ -20,7 +22,7 @@ require_packages "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}"
 require_web_test_tools
 
 jobs=$(nproc)
-for preset in gcc clang sanitize armv4t gp2x armv7-neon aarch64 web; do
+for preset in gcc clang sanitize armv4t gp2x armv7-neon aarch64 x86_64 web; do
     echo "== $preset: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
@@ -33,4 +35,6 @@ for preset in gcc clang sanitize armv4t gp2x armv7-neon aarch64 web; do
         done
     fi
 done
+echo "== release: package and test"
+ctest --preset release
 echo "== all test runs passed"

@@ -12,6 +12,7 @@
 
 #include "driver/playlist.h"
 #include "files/output_file.h"
+#include "version/version_option.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,7 @@ const std::string kUsage =
     "usage: playfield-render [--start N] [--frames K | --cycles C] [--format png|rgb565] [--scale S] --out PATH\n"
     "       playfield-render --export-assets DIR\n"
     "       playfield-render --contact-sheet FILE.png\n"
+    "       playfield-render --version\n"
     "\n"
     "Plays the demo from its first frame into memory and writes frames N to\n"
     "N+K-1 (defaults: N = 0, K = 1; --cycles C makes K C whole cycles of the\n"
@@ -178,6 +180,7 @@ std::string Parse(int argc, char** argv, Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = AnswerVersionOption("playfield-render", argc, argv)) return *status;
     Request request;
     const std::string problem = Parse(argc, argv, request);
     if (!problem.empty()) {

@@ -13,6 +13,7 @@
 #include "demo_player.h"
 
 #include "files/output_file.h"
+#include "version/version_option.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -151,6 +152,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = AnswerVersionOption("playfield-view", argc, argv)) return *status;
     ViewOptions options;
     const std::string argument_error = ParseViewOptions(argc, argv, options);
     if (!argument_error.empty()) {

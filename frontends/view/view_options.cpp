@@ -63,6 +63,7 @@ std::string ParseViewOptions(int argc, const char* const* argv, ViewOptions& opt
 
 std::string ViewUsage() {
     return "usage: playfield-view [--scale N] [--fullscreen] [--fps N] [--help]\n"
+           "       playfield-view --version\n"
            "  --scale N     window size as N times 320x240 (1-" + std::to_string(kMaxScale) + ", default 3)\n"
            "  --fullscreen  start full screen\n"
            "  --fps N       frames per second (0-" + std::to_string(kMaxFps) + ", default 60; 0 plays unpaced)\n"

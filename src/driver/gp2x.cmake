@@ -23,7 +23,7 @@ function(playfield_add_gp2x_program target output_name)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output_name} SUFFIX .gpe)
   target_link_libraries(${target} PRIVATE
     playfield_gp2x_runtime playfield_line_armv4_direct
-    playfield_playlist playfield_effects playfield_scroller playfield_assets playfield_screen
+    playfield_playlist playfield_effects playfield_scroller playfield_assets playfield_screen playfield_version
     playfield_engine_options)
 endfunction()
 

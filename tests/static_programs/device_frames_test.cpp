@@ -3,6 +3,8 @@
 // fb0 (which does not answer the mode query and maps like memory): it plays
 // into the file for a few seconds and is stopped, and the file then holds
 // what the host renderer draws, rows of two consecutive frames at most.
+// The program is the build's own, or the one the environment variable
+// PLAYFIELD_DEVICE_PROGRAM names (the same program as a release holds it).
 #include "emulated_device.h"
 #include "host_frames.h"
 
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -22,6 +25,11 @@ constexpr auto kPlaying = std::chrono::seconds(3);
 // Far more than an emulator renders in that time (some 5000 here).
 constexpr long long kFramesCompared = 4LL * playlist_cycle_frames;
 
+std::string ProgramUnderTest() {
+    const char* const named = std::getenv("PLAYFIELD_DEVICE_PROGRAM");
+    return named != nullptr && *named != '\0' ? named : PLAYFIELD_DEVICE_PROGRAM;
+}
+
 TEST(StaticProgramFrames, TheFramebufferHoldsTheHostRenderersFrames) {
     ScratchDirectory scratch;
     const std::string dev = scratch / "dev";
@@ -30,7 +38,7 @@ TEST(StaticProgramFrames, TheFramebufferHoldsTheHostRenderersFrames) {
     WriteFile(dev + "/fb0", blank);
     ChildOptions options;
     options.setup = [dev] { return EnterMountNamespace({{dev, "/dev"}}); };
-    ChildProcess child(EmulatedDeviceCommand(PLAYFIELD_DEVICE_PROGRAM), options);
+    ChildProcess child(EmulatedDeviceCommand(ProgramUnderTest()), options);
 
     for (int tries = 0; tries < 6000 && child.Running() && ReadFile(dev + "/fb0") == blank; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,10 +1,12 @@
 // playfield-art: paints the images and writes them as PNG files.
 //
 //   playfield-art OUTDIR [NAME...]
+//   playfield-art --version
 //
 // With no names, every image is written, each as OUTDIR/NAME.png.
 #include "art/painters.h"
 #include "files/png565.h"
+#include "version/version_option.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +49,7 @@ bool Wanted(const char* name, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = AnswerVersionOption("playfield-art", argc, argv)) return *status;
     if (argc < 2) {
         std::fprintf(stderr, "usage: playfield-art OUTDIR [NAME...]\n");
         return 2;

@@ -5,6 +5,7 @@
 //   playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp
 //   playfield-asset-compiler --header OUTPUT.h
 //   playfield-asset-compiler --catalogue OUTPUT.cpp
+//   playfield-asset-compiler --version
 //
 // A PNG that breaks a law fails with one line naming the file, the pixel
 // and the law (a wrong size is refused from the header, before any pixel
@@ -14,6 +15,7 @@
 #include "asset_compiler/image_rules.h"
 #include "files/output_file.h"
 #include "files/png565.h"
+#include "version/version_option.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +36,7 @@ int WriteSource(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = AnswerVersionOption("playfield-asset-compiler", argc, argv)) return *status;
     if (argc == 3 && std::strcmp(argv[1], "--header") == 0) return WriteSource(argv[2], HeaderSource());
     if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) return WriteSource(argv[2], CatalogueSource());
     if (argc != 4) {

@@ -3,8 +3,10 @@
 // foregrounds over a checkerboard so their transparent pixels show.
 //
 //   playfield-asset-sheet OUTPUT.png
+//   playfield-asset-sheet --version
 #include "assets/images.h"
 #include "files/png565.h"
+#include "version/version_option.h"
 #include "scroller/scroller.h"
 
 #include <algorithm>
@@ -116,6 +118,7 @@ bool PlacesEveryImageOnce() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = AnswerVersionOption("playfield-asset-sheet", argc, argv)) return *status;
     if (argc != 2) {
         std::fprintf(stderr, "usage: playfield-asset-sheet OUTPUT.png\n");
         return 2;

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""A release as release/package.py packages it from the presets' builds, the
+test's own: what each archive holds and how its entries are dated, owned and
+ordered; the programs in them (the .gpe the GP2X tests checked, each static
+program playing under its emulator as its build's frames test runs it, the
+web page's folder as the web build made it), each carrying the version and no
+path of the machine; and the same bytes from a second packaging of copies
+dated and moded otherwise, in another time zone.
+
+    release_test.py BUILDS RENDERER
+
+BUILDS holds the presets' builds, RENDERER is the host build's
+playfield-render (which renders the short video the release is given).
+"""
+import gzip
+import hashlib
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+import unittest
+import zipfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "release"))
+import package  # noqa: E402
+
+BUILDS = RENDERER = None
+FRAMES_TEST = "tests/static_programs/playfield-frames-tests"  # in each static program's build
+FOLDER = 0o040755
+PROGRAM = 0o100755
+TEXT = 0o100644
+
+
+def run_package(builds, video, out, environment=None):
+    subprocess.run([sys.executable, str(ROOT / "release" / "package.py"), "--from", str(builds),
+                    "--video", str(video), "--out", str(out)], check=True, env=environment)
+
+
+def zip_listing(data):
+    with zipfile.ZipFile(io.BytesIO(data)) as archive:
+        return [(info.filename, info.external_attr >> 16) for info in archive.infolist()]
+
+
+def zip_member(data, name):
+    with zipfile.ZipFile(io.BytesIO(data)) as archive:
+        return archive.read(name)
+
+
+def tar_listing(data):
+    with tarfile.open(fileobj=io.BytesIO(data), mode="r:gz") as archive:
+        return [(member.name + ("/" if member.isdir() else ""), member.mode | (0o040000 if member.isdir() else 0o100000))
+                for member in archive.getmembers()]
+
+
+def tar_member(data, name):
+    with tarfile.open(fileobj=io.BytesIO(data), mode="r:gz") as archive:
+        return archive.extractfile(name).read()
+
+
+class Release(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = Path(tempfile.mkdtemp(prefix="playfield-release-test-"))
+        cls.video = cls.scratch / "short.mp4"
+        subprocess.run([RENDERER, "--frames", "30", "--scale", "1", "--out", str(cls.video)], check=True)
+        cls.out = cls.scratch / "release"
+        run_package(BUILDS, cls.video, cls.out)
+        cls.version = package.source_version.version()
+        cls.epoch = package.source_version.source_date_epoch()
+        cls.files = {path.name: path.read_bytes() for path in cls.out.iterdir()}
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch)
+
+    def name(self, suffix):
+        return f"playfield-{self.version}{suffix}"
+
+    def board_folder(self, board):
+        return self.name(f"-linux-{board.machine}")
+
+    def expected_listings(self):
+        listings = {
+            self.name("-gp2x.zip"): [("playfield/", FOLDER), ("playfield/README.txt", TEXT),
+                                     ("playfield/playfield.gpe", PROGRAM)],
+            self.name("-web.zip"): [("playfield/", FOLDER)] + [
+                (f"playfield/{page}", TEXT) for page in ("index.html", "playfield.js", "playfield.wasm")],
+        }
+        for board in package.BOARDS:
+            folder = self.board_folder(board)
+            listings[folder + ".tar.gz"] = [(folder + "/", FOLDER), (folder + "/README.txt", TEXT),
+                                            (folder + "/playfield", PROGRAM)]
+        return listings
+
+    def carries_the_version(self, program):
+        line = f"playfield {self.version}\0".encode()
+        self.assertIn(line, program, "the version line is not in the program")
+        self.assertNotIn(str(ROOT).encode(), program, "the program holds the path of the source tree")
+
+    def test_the_release_holds_the_archives_the_video_and_their_sums(self):
+        self.assertEqual(sorted(self.files),
+                         sorted([*self.expected_listings(), self.name(".mp4"), "SHA256SUMS"]))
+        self.assertEqual(self.files[self.name(".mp4")], self.video.read_bytes())
+        sums = subprocess.run(["sha256sum", "--check", "--strict", "SHA256SUMS"], cwd=self.out,
+                              capture_output=True, text=True)
+        self.assertEqual(sums.returncode, 0, sums.stdout + sums.stderr)
+        self.assertEqual(len(sums.stdout.splitlines()), len(self.files) - 1, sums.stdout)
+
+    def test_each_archive_lists_its_entries_in_order_dated_and_owned_alike(self):
+        zip_time = time.gmtime(self.epoch - self.epoch % 2)[:6]  # a zip's times are in steps of two seconds
+        for name, listing in self.expected_listings().items():
+            with self.subTest(archive=name):
+                data = self.files[name]
+                if name.endswith(".zip"):
+                    self.assertEqual(zip_listing(data), listing)
+                    with zipfile.ZipFile(io.BytesIO(data)) as archive:
+                        for info in archive.infolist():
+                            self.assertEqual((info.date_time, info.extra, info.create_system),
+                                             (zip_time, b"", 3), info.filename)
+                else:
+                    self.assertEqual(tar_listing(data), listing)
+                    self.assertEqual(data[3], 0, "the gzip header names a file")
+                    self.assertEqual(data[4:8], b"\0\0\0\0", "the gzip header holds a time")
+                    with tarfile.open(fileobj=io.BytesIO(data), mode="r:gz") as archive:
+                        for member in archive.getmembers():
+                            self.assertEqual((member.mtime, member.uid, member.gid, member.uname, member.gname),
+                                             (self.epoch, 0, 0, "", ""), member.name)
+
+    def test_the_readmes_name_the_version_and_the_boards(self):
+        gp2x = zip_member(self.files[self.name("-gp2x.zip")], "playfield/README.txt").decode()
+        self.assertIn(f"Playfield {self.version} for the GP2X", gp2x)
+        for board in package.BOARDS:
+            with self.subTest(machine=board.machine):
+                folder = self.board_folder(board)
+                readme = tar_member(self.files[folder + ".tar.gz"], folder + "/README.txt").decode()
+                self.assertIn(f"Playfield {self.version} for Linux on {board.machine}", readme)
+                self.assertIn(board.boards, readme)
+                self.assertNotIn("$", readme)
+
+    def test_the_gpe_is_the_one_the_gp2x_tests_checked(self):
+        gpe = zip_member(self.files[self.name("-gp2x.zip")], "playfield/playfield.gpe")
+        self.assertEqual(hashlib.sha256(gpe).hexdigest(),
+                         hashlib.sha256((BUILDS / package.GP2X.preset / package.GP2X.path).read_bytes()).hexdigest())
+        self.carries_the_version(gpe)
+
+    def test_the_web_folder_is_the_web_builds(self):
+        site = BUILDS / package.WEB.preset / package.WEB.path
+        web = self.files[self.name("-web.zip")]
+        for page in sorted(site.iterdir()):
+            with self.subTest(page=page.name):
+                self.assertEqual(zip_member(web, f"playfield/{page.name}"), page.read_bytes())
+
+    def test_each_static_program_plays_under_its_emulator(self):
+        for board in package.BOARDS:
+            with self.subTest(machine=board.machine):
+                folder = self.board_folder(board)
+                program = self.scratch / board.machine / "playfield"
+                program.parent.mkdir()
+                program.write_bytes(tar_member(self.files[folder + ".tar.gz"], folder + "/playfield"))
+                program.chmod(0o755)
+                self.carries_the_version(program.read_bytes())
+                frames = subprocess.run([BUILDS / board.build.preset / FRAMES_TEST, "--gtest_brief=1"],
+                                        env={**os.environ, "PLAYFIELD_DEVICE_PROGRAM": str(program)},
+                                        capture_output=True, text=True, timeout=300)
+                self.assertEqual(frames.returncode, 0, frames.stdout + frames.stderr)
+                if "[  SKIPPED ]" in frames.stdout:
+                    self.skipTest(frames.stdout)
+
+    def test_a_second_packaging_gives_the_same_bytes(self):
+        # The same programs as copies written now, moded otherwise, packaged
+        # in another time zone with another umask.
+        copies = self.scratch / "copies"
+        for build in (build for build in package.BUILDS if build is not package.RENDERER):
+            source, copy = BUILDS / build.preset / build.path, copies / build.preset / build.path
+            if source.is_dir():
+                shutil.copytree(source, copy)
+            else:
+                copy.parent.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(source, copy)
+            copy.chmod(0o700)
+        again = self.scratch / "again"
+        umask = os.umask(0o077)
+        try:
+            run_package(copies, self.video, again, {**os.environ, "TZ": "Pacific/Kiritimati"})
+        finally:
+            os.umask(umask)
+        second = {path.name: path.read_bytes() for path in again.iterdir()}
+        self.assertEqual(sorted(second), sorted(self.files))
+        for name, data in self.files.items():
+            with self.subTest(file=name):
+                self.assertTrue(second[name] == data, f"{name} differs")
+
+
+if __name__ == "__main__":
+    BUILDS, RENDERER = Path(sys.argv[1]), sys.argv[2]
+    unittest.main(argv=sys.argv[:1], verbosity=2)
