@@ -71,7 +71,9 @@ class Release(unittest.TestCase):
         subprocess.run([RENDERER, "--frames", "30", "--scale", "1", "--out", str(cls.video)], check=True)
         cls.out = cls.scratch / "release"
         run_package(BUILDS, cls.video, cls.out)
-        cls.version = package.source_version.version()
+        # The version the programs were built with.
+        answer = subprocess.run([RENDERER, "--version"], capture_output=True, text=True, check=True).stdout
+        cls.version = answer.removeprefix("playfield ").strip()
         cls.epoch = package.source_version.source_date_epoch()
         cls.files = {path.name: path.read_bytes() for path in cls.out.iterdir()}
 
