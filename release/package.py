@@ -12,8 +12,9 @@
         is one whole cycle at three times the screen's size, rendered by the
         renderer there, or FILE (a shorter one, for a test)
 
-The same sources and programs give the same bytes, whenever and wherever
-they are packaged: every entry is dated at the release's time
+The release is named with the version its programs were built with (as the
+renderer says it). The same programs give the same bytes, whenever and
+wherever they are packaged: every entry is dated at the release's time
 (scripts/version.py), owned by user and group 0 with the mode 0755 (a program
 or a folder) or 0644, in the order of its name; no archive holds anything of
 the machine that made it, and gzip's header holds no name and no time.
@@ -102,6 +103,11 @@ class Release:
             raise SystemExit(f"package.py: {path} is missing: build the {build.preset} preset's "
                              f"{' '.join(build.targets)} first")
         return path
+
+    def built_version(self):
+        # That of the programs, as the renderer's build was given it.
+        answer = subprocess.run([self.path(RENDERER), "--version"], capture_output=True, text=True, check=True)
+        return answer.stdout.removeprefix("playfield ").strip()
 
     def readme(self, template, **fields):
         text = Template((ROOT / "release" / template).read_text())
@@ -220,9 +226,11 @@ def main():
     if arguments.video and not arguments.video.is_file():
         raise SystemExit(f"package.py: no video at {arguments.video}")
     try:
-        release = Release(source_version.version(), source_version.source_date_epoch(), arguments.builds_dir)
+        epoch = source_version.source_date_epoch()
     except source_version.NoVersion as error:
         raise SystemExit(f"package.py: {error}")
+    release = Release(None, epoch, arguments.builds_dir)
+    release.version = release.built_version()
     write_release(release.files(arguments.video), arguments.out)
     return 0
 

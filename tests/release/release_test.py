@@ -31,7 +31,7 @@ sys.path.insert(0, str(ROOT / "release"))
 import package  # noqa: E402
 
 BUILDS = RENDERER = None
-FRAMES_TEST = "tests/static_programs/playfield-frames-tests"  # in each static program's build
+FRAMES_TEST = r"^StaticProgramFrames\..*\.playfield$"  # in each static program's build
 FOLDER = 0o040755
 PROGRAM = 0o100755
 TEXT = 0o100644
@@ -166,19 +166,25 @@ class Release(unittest.TestCase):
                 program.parent.mkdir()
                 program.write_bytes(tar_member(self.files[folder + ".tar.gz"], folder + "/playfield"))
                 program.chmod(0o755)
+                self.assertTrue(program.read_bytes() == (BUILDS / board.build.preset / board.build.path).read_bytes(),
+                                "not the program of the build")
                 self.carries_the_version(program.read_bytes())
-                frames = subprocess.run([BUILDS / board.build.preset / FRAMES_TEST, "--gtest_brief=1"],
+                # The build's own frames test, run by its ctest (under the
+                # target's emulator), on the program from the archive.
+                frames = subprocess.run(["ctest", "--test-dir", BUILDS / board.build.preset, "--output-on-failure",
+                                         "--tests-regex", FRAMES_TEST],
                                         env={**os.environ, "PLAYFIELD_DEVICE_PROGRAM": str(program)},
-                                        capture_output=True, text=True, timeout=300)
+                                        capture_output=True, text=True, timeout=600)
                 self.assertEqual(frames.returncode, 0, frames.stdout + frames.stderr)
-                if "[  SKIPPED ]" in frames.stdout:
+                self.assertIn("tests passed, 0 tests failed out of 1\n", frames.stdout)
+                if "***Skipped" in frames.stdout:
                     self.skipTest(frames.stdout)
 
     def test_a_second_packaging_gives_the_same_bytes(self):
         # The same programs as copies written now, moded otherwise, packaged
         # in another time zone with another umask.
         copies = self.scratch / "copies"
-        for build in (build for build in package.BUILDS if build is not package.RENDERER):
+        for build in package.BUILDS:
             source, copy = BUILDS / build.preset / build.path, copies / build.preset / build.path
             if source.is_dir():
                 shutil.copytree(source, copy)
