@@ -40,11 +40,14 @@ struct VideoContainer {
 
 // GIF frame delays are whole hundredths of a second and players stretch
 // delays below two of them, so a GIF plays at 50 frames per second (five
-// of every six frames) with one palette per frame.
+// of every six frames) with one palette per frame. x264's output depends on
+// the number of threads it encodes with, by default one and a half per
+// processor: a fixed number makes the same frames the same MP4 on any
+// machine.
 const VideoContainer kContainers[] = {
     {".mp4",
-     {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
-      "-f", "mp4"}},
+     {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-threads", "8", "-pix_fmt", "yuv420p",
+      "-movflags", "+faststart", "-f", "mp4"}},
     {".webm",
      {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-row-mt", "1", "-deadline", "good", "-cpu-used", "4",
       "-pix_fmt", "yuv420p", "-f", "webm"}},
