@@ -102,8 +102,8 @@ class Release(unittest.TestCase):
 
     def carries_the_version(self, program):
         line = f"playfield {self.version}\0".encode()
-        self.assertIn(line, program, "the version line is not in the program")
-        self.assertNotIn(str(ROOT).encode(), program, "the program holds the path of the source tree")
+        self.assertTrue(line in program, f"the line {line!r} is not in the program")
+        self.assertFalse(str(ROOT).encode() in program, "the program holds the path of the source tree")
 
     def test_the_release_holds_the_archives_the_video_and_their_sums(self):
         self.assertEqual(sorted(self.files),
