@@ -50,7 +50,7 @@ int RegisterAll() {
         const std::string prefix = std::string(set.name) + "/";
         const struct {
             const char* name;
-            LineBlend fn;
+            LineBlend* fn;
         } blends[] = {{"Add", set.add},
                       {"Sub", set.sub},
                       {"MaskFgBg", set.mask_fg_bg},
