@@ -14,6 +14,8 @@ import re
 import sys
 from pathlib import Path
 
+from laws import usage
+
 # What a freestanding build has: no operating system, no C library beyond
 # the memory-block functions.
 FREESTANDING = {"array", "bit", "cstddef", "cstdint", "cstring", "type_traits",
@@ -80,8 +82,7 @@ def broken_laws(path, relative, room, tree):
 
 def main(argv):
     if len(argv) < 2:
-        print("usage: check_room_includes.py TREE [GENERATED...]", file=sys.stderr)
-        return 2
+        usage("check_room_includes.py TREE [GENERATED...]")
     tree = Path(argv[1])
     files = [(p, room_of(p.relative_to(tree).as_posix()))
              for top in ("src", "assets") for p in sorted((tree / top).rglob("*")) if p.suffix in SOURCE_SUFFIXES]
