@@ -4,11 +4,11 @@
     check_room_includes.py TREE [GENERATED...]
 
 TREE is the top of the source tree; GENERATED are sources the build
-generates for the assets room (the images' pixels). A quoted include names a file from the including file's
-directory, from TREE/src or from TREE; one that names no file, or a file of
-a room the includer may not include, breaks a law, as does a system header
-outside the room's list. Each broken law is one line: the file, the line
-and the include.
+generates for the assets room (the images' pixels). A quoted include names
+a file from the including file's directory, from TREE/src or from TREE; one
+that names no file, or a file of a room the includer may not include,
+breaks a law, as does a system header outside the room's list. Each broken
+law is one line: the file, the line and the include.
 """
 import re
 import sys
