@@ -1,21 +1,36 @@
 // Whether a framebuffer holds what the demo draws: the frames of the host
 // renderer, as a device program stopped in the middle of a frame leaves
 // them. The program writes each frame over the last, row after row from the
-// top, each row from its first pixel to its last, so the framebuffer holds
-// frame n + 1 up to some byte and frame n from there on: whole rows of two
-// consecutive frames, and between them at most one row torn between the two.
+// top, so the framebuffer holds frame n + 1 above some point and frame n
+// below it: whole rows of two consecutive frames, and between them at most
+// one row that is neither, where the program was stopped.
 #pragma once
 
 #include <string>
+#include <vector>
+
+// What the row between the two frames may hold.
+enum class FrameSeam {
+    // Frame n + 1 up to some byte and frame n from there on: a program
+    // stopped between two stores, whose last row was written left to right
+    // in one pass.
+    byte,
+    // Anything: the row being drawn, which a row composed in several passes
+    // (the text laid over the picture) may leave half-made, as a display
+    // grabbed at any instant shows it.
+    row,
+};
 
 struct HostFrameMatch {
     bool found = false;
     long long frame = -1;   // n: the older frame, or the one frame the framebuffer holds whole
-    int newer_rows = 0;     // rows of frame n + 1 above it, the torn row counted
+    int newer_rows = 0;     // rows of frame n + 1 above it, the row between counted
     std::string rejection;  // when none is found: the frame that came closest
 };
 
 // Reads the first `frames` frames of `renderer` (a host build's
-// playfield-render) and stops at the first frame, or pair of consecutive
-// frames, that explains `framebuffer`.
-HostFrameMatch MatchHostFrames(const std::string& renderer, const std::string& framebuffer, long long frames);
+// playfield-render) once and finds for each of `framebuffers` the first
+// frame, or pair of consecutive frames, that explains it; the matches are in
+// the order of `framebuffers`.
+std::vector<HostFrameMatch> MatchHostFrames(const std::string& renderer, const std::vector<std::string>& framebuffers,
+                                            long long frames, FrameSeam seam);
