@@ -3,10 +3,11 @@
 // Express with a Cortex-A15, its PL111 display controller given a 320x240
 // panel (prepare_guest.sh), and the program started by an initramfs of our
 // own (init). In the demo's mode the program plays: grabs of the display,
-// each taken with the machine stopped, hold the host renderer's frames, of
-// frame n + 1 above the row being drawn and of frame n below it, and later
-// grabs later frames. In the driver's own 32-bit mode it names the mode it
-// found in one line and exits 1.
+// each taken with the machine stopped, hold the host renderer's frames, as
+// a program stopped in the middle of a frame leaves them (frame n + 1 up to
+// the pixel being written, frame n from there on), and later grabs later
+// frames. In the driver's own 32-bit mode it names the mode it found in one
+// line and exits 1.
 #include "qmp_display.h"
 #include "static_programs/host_frames.h"
 
@@ -34,8 +35,8 @@ const std::string kGuest = PLAYFIELD_GUEST_DIR;
 
 // A boot takes some 8 seconds here.
 constexpr auto kBootLimit = 60s;
-// The program's start-up takes a few milliseconds: it is playing after
-// the first, or has ended within the second.
+// The program starts in a few milliseconds: a second after init starts it,
+// it plays; refusing, it ends well within ten.
 constexpr auto kSettling = 1s;
 constexpr auto kStartUpLimit = 10s;
 constexpr int kGrabs = 5;
@@ -127,7 +128,7 @@ TEST_F(ArmKernelFramebuffer, TheDisplayShowsTheHostRenderersFrames) {
     guest.Kill();
 
     const std::vector<HostFrameMatch> matches =
-        MatchHostFrames(PLAYFIELD_NATIVE_RENDER, grabs, kFramesCompared, FrameSeam::row);
+        MatchHostFrames(PLAYFIELD_NATIVE_RENDER, grabs, kFramesCompared);
     for (int i = 0; i < kGrabs; ++i) {
         // A grab no frame explains is kept in the build tree, to be looked at.
         const std::string grab = "display-" + std::to_string(i) + ".ppm";

@@ -19,31 +19,22 @@ std::size_t FirstDifference(const char* a, const char* b, std::size_t length) {
     return at;
 }
 
-bool RowEqual(const std::string& framebuffer, const Frame& frame, int y) {
-    const std::size_t at = static_cast<std::size_t>(y) * kScreenStrideBytes;
-    return std::memcmp(framebuffer.data() + at, frame.data() + at, kScreenStrideBytes) == 0;
-}
-
 int RowsEqual(const std::string& framebuffer, const Frame& frame) {
     int rows = 0;
-    for (int y = 0; y < kScreenHeight; ++y) rows += RowEqual(framebuffer, frame, y);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kScreenStrideBytes;
+        rows += std::memcmp(framebuffer.data() + at, frame.data() + at, kScreenStrideBytes) == 0;
+    }
     return rows;
 }
 
-// The rows of `newer` at the top of `framebuffer`, the row between counted,
-// if `older` holds the rest; -1 if it does not.
-int RowsOfNewerAboveOlder(const std::string& framebuffer, const Frame& older, const Frame& newer, FrameSeam seam) {
-    if (seam == FrameSeam::byte) {
-        const std::size_t newer_bytes = FirstDifference(framebuffer.data(), newer.data(), newer.size());
-        const std::size_t rest = older.size() - newer_bytes;
-        if (FirstDifference(framebuffer.data() + newer_bytes, older.data() + newer_bytes, rest) != rest) return -1;
-        return static_cast<int>((newer_bytes + kScreenStrideBytes - 1) / kScreenStrideBytes);
-    }
-    int drawn = 0;
-    while (drawn < kScreenHeight && RowEqual(framebuffer, newer, drawn)) ++drawn;
-    for (int y = drawn + 1; y < kScreenHeight; ++y)
-        if (!RowEqual(framebuffer, older, y)) return -1;
-    return drawn + 1;
+// The rows of `newer` at the top of `framebuffer`, the torn row counted, if
+// `older` holds the rest; -1 if it does not.
+int RowsOfNewerAboveOlder(const std::string& framebuffer, const Frame& older, const Frame& newer) {
+    const std::size_t newer_bytes = FirstDifference(framebuffer.data(), newer.data(), newer.size());
+    const std::size_t rest = older.size() - newer_bytes;
+    if (FirstDifference(framebuffer.data() + newer_bytes, older.data() + newer_bytes, rest) != rest) return -1;
+    return static_cast<int>((newer_bytes + kScreenStrideBytes - 1) / kScreenStrideBytes);
 }
 
 // How close the frames read so far came to explaining one framebuffer.
@@ -55,7 +46,7 @@ struct Closest {
 }  // namespace
 
 std::vector<HostFrameMatch> MatchHostFrames(const std::string& renderer, const std::vector<std::string>& framebuffers,
-                                            long long frames, FrameSeam seam) {
+                                            long long frames) {
     std::vector<HostFrameMatch> matches(framebuffers.size());
     std::size_t unexplained = 0;
     for (std::size_t i = 0; i < framebuffers.size(); ++i) {
@@ -88,7 +79,7 @@ std::vector<HostFrameMatch> MatchHostFrames(const std::string& renderer, const s
             if (FirstDifference(framebuffer.data(), newer.data(), newer.size()) == newer.size()) {
                 matches[i] = {true, n, 0, ""};
             } else if (!older.empty()) {
-                const int rows = RowsOfNewerAboveOlder(framebuffer, older, newer, seam);
+                const int rows = RowsOfNewerAboveOlder(framebuffer, older, newer);
                 if (rows >= 0) matches[i] = {true, n - 1, rows, ""};
             }
             if (matches[i].found) {

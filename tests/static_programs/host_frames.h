@@ -1,30 +1,18 @@
 // Whether a framebuffer holds what the demo draws: the frames of the host
 // renderer, as a device program stopped in the middle of a frame leaves
 // them. The program writes each frame over the last, row after row from the
-// top, so the framebuffer holds frame n + 1 above some point and frame n
-// below it: whole rows of two consecutive frames, and between them at most
-// one row that is neither, where the program was stopped.
+// top, each row from its first pixel to its last, so the framebuffer holds
+// frame n + 1 up to some byte and frame n from there on: whole rows of two
+// consecutive frames, and between them at most one row torn between the two.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// What the row between the two frames may hold.
-enum class FrameSeam {
-    // Frame n + 1 up to some byte and frame n from there on: a program
-    // stopped between two stores, whose last row was written left to right
-    // in one pass.
-    byte,
-    // Anything: the row being drawn, which a row composed in several passes
-    // (the text laid over the picture) may leave half-made, as a display
-    // grabbed at any instant shows it.
-    row,
-};
-
 struct HostFrameMatch {
     bool found = false;
     long long frame = -1;   // n: the older frame, or the one frame the framebuffer holds whole
-    int newer_rows = 0;     // rows of frame n + 1 above it, the row between counted
+    int newer_rows = 0;     // rows of frame n + 1 above it, the torn row counted
     std::string rejection;  // when none is found: the frame that came closest
 };
 
@@ -33,4 +21,4 @@ struct HostFrameMatch {
 // frame, or pair of consecutive frames, that explains it; the matches are in
 // the order of `framebuffers`.
 std::vector<HostFrameMatch> MatchHostFrames(const std::string& renderer, const std::vector<std::string>& framebuffers,
-                                            long long frames, FrameSeam seam);
+                                            long long frames);
