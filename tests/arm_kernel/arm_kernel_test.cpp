@@ -9,10 +9,10 @@
 // frames. In the driver's own 32-bit mode it names the mode it found in one
 // line and exits 1.
 #include "qmp_display.h"
-#include "static_programs/host_frames.h"
+#include "tests/static_programs/host_frames.h"
 
 #include "driver/playlist.h"
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "qmp_display.h"
 
 #include "driver/screen.h"
-#include "support/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <poll.h>
 #include <sys/socket.h>
