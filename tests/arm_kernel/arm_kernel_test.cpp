@@ -81,8 +81,11 @@ std::vector<std::string> ProgramOutput(const ChildProcess& guest) {
     return said;
 }
 
-std::string Console(const ChildProcess& guest) {
-    return "the serial console:\n" + guest.standard_output() + "\nthe emulator's errors:\n" + guest.standard_error();
+std::string Console(ChildProcess& guest) {
+    std::string ending;
+    if (!guest.Running() && guest.exit_code() == kExecFailed) ending = "qemu-system-arm cannot be run\n";
+    return ending + "the serial console:\n" + guest.standard_output() + "\nthe emulator's errors:\n" +
+           guest.standard_error();
 }
 
 // Boots the kernel with the initramfs and the device tree `tree` of the
