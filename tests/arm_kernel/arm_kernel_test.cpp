@@ -52,11 +52,14 @@ std::vector<std::string> ConsoleLines(const ChildProcess& guest) {
     return lines;
 }
 
-bool Said(const ChildProcess& guest, const std::string& prefix) {
+// The first line of the console that starts with `prefix`, or "".
+std::string LineStartingWith(const ChildProcess& guest, const std::string& prefix) {
     for (const std::string& line : ConsoleLines(guest))
-        if (line.rfind(prefix, 0) == 0) return true;
-    return false;
+        if (line.rfind(prefix, 0) == 0) return line;
+    return "";
 }
+
+bool Said(const ChildProcess& guest, const std::string& prefix) { return !LineStartingWith(guest, prefix).empty(); }
 
 // Waits until the console has a line starting with `prefix`; false if the
 // guest ended or `limit` passed first.
@@ -151,7 +154,7 @@ TEST_F(ArmKernelFramebuffer, AnotherModeIsNamedAndRefused) {
     ChildProcess guest(GuestCommand("32bpp.dtb"));
     ASSERT_TRUE(AwaitLine(guest, kStarting, kBootLimit)) << Console(guest);
     ASSERT_TRUE(AwaitLine(guest, kExited, kStartUpLimit)) << "the program did not end; " << Console(guest);
-    EXPECT_TRUE(Said(guest, kExited + "1")) << Console(guest);
+    EXPECT_EQ(LineStartingWith(guest, kExited), kExited + "1") << Console(guest);
     const std::vector<std::string> said = ProgramOutput(guest);
     ASSERT_EQ(said.size(), 1u) << Console(guest);
     EXPECT_TRUE(std::regex_search(said[0], std::regex(R"(\b32[ -]?(bpp|bits))"))) << said[0];
