@@ -92,10 +92,10 @@ class Entry:
 
 
 class Release:
-    def __init__(self, version, epoch, builds):
-        self.version = version
+    def __init__(self, epoch, builds):
         self.epoch = epoch
         self.builds = builds
+        self.version = self.built_version()
 
     def path(self, build):
         path = self.builds / build.preset / build.path
@@ -190,10 +190,14 @@ def tar_gz_archive(entries, epoch):
     return stream.getvalue()
 
 
-def write_release(files, out):
-    """Writes the files into `out` at once: into a folder beside it, renamed into place when complete."""
+def refuse_a_used_folder(out):
     if out.exists() and (not out.is_dir() or any(out.iterdir())):
         raise SystemExit(f"package.py: {out} exists and is not an empty folder: name a new one, or remove it")
+
+
+def write_release(files, out):
+    """Writes the files into `out` at once: into a folder beside it, renamed into place when complete."""
+    refuse_a_used_folder(out)
     out.parent.mkdir(parents=True, exist_ok=True)
     staging = Path(tempfile.mkdtemp(prefix=f".{out.name}-", dir=out.parent))
     try:
@@ -223,14 +227,14 @@ def main():
         return 0
     if not arguments.out:
         parser.error("--out names the release's folder (or --builds alone)")
+    refuse_a_used_folder(arguments.out)  # before the work, not after it
     if arguments.video and not arguments.video.is_file():
         raise SystemExit(f"package.py: no video at {arguments.video}")
     try:
         epoch = source_version.source_date_epoch()
     except source_version.NoVersion as error:
         raise SystemExit(f"package.py: {error}")
-    release = Release(None, epoch, arguments.builds_dir)
-    release.version = release.built_version()
+    release = Release(epoch, arguments.builds_dir)
     write_release(release.files(arguments.video), arguments.out)
     return 0
 
