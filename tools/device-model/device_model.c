@@ -9,6 +9,7 @@
  * frame, in order from frame 0:
  *
  *   instructions block_extra loads stores icache_misses dcache_read_misses dcache_write_misses cycles
+ *   fill_row_changes sdram_write_words write_row_changes dirty_halves_written
  *
  * instructions: every instruction executed, conditions passed or not;
  * block_extra: the extra cycles of ldm/stm, one per register beyond the
@@ -17,6 +18,16 @@
  * cache filled on every fetch that misses, the data cache only on reads
  * (writes that miss go to the write buffer); cycles = instructions +
  * block_extra + N per line fill of either cache (N = fill, 30 by default).
+ *
+ * The SDRAM's rows are counted, not priced (report.sh prices them): the
+ * memory is BANKS banks (banks=, 4 by default) of ROW-byte rows (row=, 2048),
+ * the bank of an address its row number modulo BANKS, each bank keeping its
+ * last row open. fill_row_changes: data-cache fills whose bank had another
+ * row open; sdram_write_words: words stored to SDRAM (stores that miss the
+ * data cache, every store into the framebuffer region fb=START:LENGTH,
+ * which is uncached), write_row_changes: those and the write-backs that
+ * found another row open; dirty_halves_written: half-lines (four words)
+ * written back when a fill evicts a line stores had made dirty.
  *
  * The model reads ARM-state code only and one vCPU. */
 #include <inttypes.h>
@@ -38,6 +49,10 @@ typedef struct Counters {
     uint64_t icache_misses;
     uint64_t dcache_read_misses;
     uint64_t dcache_write_misses;
+    uint64_t fill_row_changes;
+    uint64_t sdram_write_words;
+    uint64_t write_row_changes;
+    uint64_t dirty_halves_written;
 } Counters;
 
 static Counters total;            /* since program start */
@@ -48,16 +63,26 @@ static uint64_t fill_cycles = 30;
 static FILE *frames_out;
 static CacheModel instruction_cache;
 static CacheModel data_cache;
+static uint64_t row_bytes = 2048;
+static uint64_t bank_count = 4;
+enum { kMaxBanks = 16 };
+static uint64_t open_row[kMaxBanks];
+static uint64_t framebuffer_start, framebuffer_end;
+static uint8_t *dirty_halves; /* two bits per line number: its halves stores made dirty */
 
 static void WriteFrame(void) {
     const Counters *a = &at_frame_start;
     const Counters *b = &total;
     const uint64_t fills = (b->icache_misses - a->icache_misses) + (b->dcache_read_misses - a->dcache_read_misses);
     const uint64_t cycles = (b->instructions - a->instructions) + (b->block_extra - a->block_extra) + fill_cycles * fills;
-    fprintf(frames_out, "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 "\n",
+    fprintf(frames_out,
+            "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64
+            " %" PRIu64 " %" PRIu64 " %" PRIu64 "\n",
             b->instructions - a->instructions, b->block_extra - a->block_extra, b->loads - a->loads,
             b->stores - a->stores, b->icache_misses - a->icache_misses,
-            b->dcache_read_misses - a->dcache_read_misses, b->dcache_write_misses - a->dcache_write_misses, cycles);
+            b->dcache_read_misses - a->dcache_read_misses, b->dcache_write_misses - a->dcache_write_misses, cycles,
+            b->fill_row_changes - a->fill_row_changes, b->sdram_write_words - a->sdram_write_words,
+            b->write_row_changes - a->write_row_changes, b->dirty_halves_written - a->dirty_halves_written);
 }
 
 static void OnMarker(unsigned int vcpu_index, void *userdata) {
@@ -84,17 +109,63 @@ static void OnBlockExecuted(unsigned int vcpu_index, void *userdata) {
     }
 }
 
+/* An SDRAM transaction at `address`: true if its bank had another row open. */
+static bool OpensRow(uint32_t address) {
+    const uint64_t row = address / row_bytes + 1;
+    const unsigned bank = (unsigned)(row % bank_count);
+    const bool change = open_row[bank] != row;
+    open_row[bank] = row;
+    return change;
+}
+
+static unsigned DirtyHalves(uint32_t line) { return (dirty_halves[line >> 2] >> ((line & 3) * 2)) & 3; }
+
+static void SetDirtyHalves(uint32_t line, unsigned halves) {
+    const unsigned shift = (line & 3) * 2;
+    dirty_halves[line >> 2] = (uint8_t)((dirty_halves[line >> 2] & ~(3u << shift)) | (halves << shift));
+}
+
+/* Before a fill of `address`'s set: writes back the line it will evict. */
+static void WriteBackVictim(uint32_t address) {
+    const unsigned set = (address >> kCacheLineShift) % kCacheSets;
+    const uint32_t victim = data_cache.way_line[set][data_cache.next_victim[set]];
+    if (victim == UINT32_MAX) return;
+    const unsigned halves = DirtyHalves(victim);
+    if (halves == 0) return;
+    total.dirty_halves_written += (halves & 1) + (halves >> 1);
+    if (OpensRow(victim << kCacheLineShift)) total.write_row_changes += 1;
+    SetDirtyHalves(victim, 0);
+}
+
+static bool InFramebuffer(uint64_t vaddr) { return vaddr >= framebuffer_start && vaddr < framebuffer_end; }
+
 /* One callback for both directions: qemu 7.2 does not keep callbacks
  * registered for reads apart from those registered for writes. */
 static void OnMemoryAccess(unsigned int vcpu_index, qemu_plugin_meminfo_t info, uint64_t vaddr, void *userdata) {
     (void)vcpu_index;
     (void)userdata;
+    const uint32_t address = (uint32_t)vaddr;
     if (qemu_plugin_mem_is_store(info)) {
         total.stores += 1;
-        if (!CacheHolds(&data_cache, (uint32_t)vaddr)) total.dcache_write_misses += 1;
+        if (!InFramebuffer(vaddr) && CacheHolds(&data_cache, address)) {
+            const uint32_t line = address >> kCacheLineShift;
+            SetDirtyHalves(line, DirtyHalves(line) | (1u << ((address >> 4) & 1)));
+            return;
+        }
+        total.dcache_write_misses += 1;
+        total.sdram_write_words += 1;
+        if (OpensRow(address)) total.write_row_changes += 1;
     } else {
         total.loads += 1;
-        if (CacheRead(&data_cache, (uint32_t)vaddr)) total.dcache_read_misses += 1;
+        if (InFramebuffer(vaddr)) {
+            OpensRow(address);
+            return;
+        }
+        if (CacheHolds(&data_cache, address)) return;
+        WriteBackVictim(address);
+        CacheRead(&data_cache, address);
+        total.dcache_read_misses += 1;
+        if (OpensRow(address)) total.fill_row_changes += 1;
     }
 }
 
@@ -133,6 +204,7 @@ static void OnExit(qemu_plugin_id_t id, void *userdata) {
     fclose(frames_out);
     CacheFree(&instruction_cache);
     CacheFree(&data_cache);
+    free(dirty_halves);
 }
 
 /* "name=value" with the given name: the value, else NULL. */
@@ -148,6 +220,16 @@ static bool ParseNumber(const char *text, uint64_t *value) {
     return *text != '\0' && *end == '\0';
 }
 
+/* "START:LENGTH": the framebuffer region. */
+static bool ParseRange(const char *text) {
+    char *end = NULL;
+    framebuffer_start = strtoull(text, &end, 0);
+    if (end == text || *end != ':') return false;
+    const char *length = end + 1;
+    framebuffer_end = framebuffer_start + strtoull(length, &end, 0);
+    return *length != '\0' && *end == '\0';
+}
+
 QEMU_PLUGIN_EXPORT int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t *info, int argc, char **argv) {
     const char *out_path = NULL;
     bool have_marker = false;
@@ -156,6 +238,10 @@ QEMU_PLUGIN_EXPORT int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_
         if ((value = OptionValue(argv[i], "marker")) != NULL && ParseNumber(value, &marker_address)) {
             have_marker = true;
         } else if ((value = OptionValue(argv[i], "fill")) != NULL && ParseNumber(value, &fill_cycles)) {
+        } else if ((value = OptionValue(argv[i], "row")) != NULL && ParseNumber(value, &row_bytes) && row_bytes > 0) {
+        } else if ((value = OptionValue(argv[i], "banks")) != NULL && ParseNumber(value, &bank_count) &&
+                   bank_count > 0 && bank_count <= kMaxBanks) {
+        } else if ((value = OptionValue(argv[i], "fb")) != NULL && ParseRange(value)) {
         } else if ((value = OptionValue(argv[i], "out")) != NULL && *value != '\0') {
             out_path = value;
         } else {
@@ -172,7 +258,8 @@ QEMU_PLUGIN_EXPORT int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_
         perror(out_path);
         return -1;
     }
-    if (!CacheInit(&instruction_cache) || !CacheInit(&data_cache)) {
+    dirty_halves = calloc((size_t)1 << (32 - kCacheLineShift - 2), 1);
+    if (!CacheInit(&instruction_cache) || !CacheInit(&data_cache) || dirty_halves == NULL) {
         fprintf(stderr, "device model: out of memory for the cache maps\n");
         return -1;
     }
