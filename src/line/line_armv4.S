@@ -406,11 +406,13 @@
 
 @ ---- Reading a source in the SDRAM's order -------------------------------
 @ A blend reads its sources word by word side by side, so where they miss
-@ the cache their line fills would alternate between distant SDRAM rows,
-@ each fill opening a row again. Every blend therefore first touches each
-@ source's cache lines, one source after another and each in address order,
-@ so that a source's fills come one after another in the rows that hold it;
-@ the blend itself then finds its sources in the cache.
+@ the cache their line fills alternate between distant SDRAM rows, each
+@ fill opening a row again. The four-line blend, which the effects give
+@ their image lines, therefore first touches each source's cache lines, one
+@ source after another and each in address order, so that a source's fills
+@ come one after another in the rows that hold it; the blend itself then
+@ finds its sources in the cache. (The two-line blends read what a blend
+@ has just written, or one image line beside it.)
 
 @ One byte of every cache line of the 640-byte line at \src, in address
 @ order: its first byte, then the start of each later line it reaches (the
@@ -432,8 +434,6 @@
         .macro blend_function name, op
         function_start \name
         stmfd   sp!, {r4-r11, lr}
-        touch_line r1, r3, r4
-        touch_line r2, r3, r4
         add     r12, r0, #640
         \op\()_setup
         tst     r1, #2
