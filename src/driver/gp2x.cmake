@@ -15,13 +15,15 @@ enable_language(ASM)
 # and the link options of such a program, and what every device program
 # shares at start-up (the mode check, the size rule, the message line).
 add_library(playfield_gp2x_runtime OBJECT gp2x_start.S gp2x_syscalls.S gp2x_memory.S)
-playfield_publish_room(playfield_gp2x_runtime)
+target_include_directories(playfield_gp2x_runtime PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(playfield_gp2x_runtime PUBLIC playfield_device_start PRIVATE playfield_engine_options)
 target_link_options(playfield_gp2x_runtime INTERFACE -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none)
 
 function(playfield_add_gp2x_program target output_name)
   add_executable(${target} ${ARGN})
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output_name} SUFFIX .gpe)
+  # Its tests carry the label gp2x, which the gp2x test preset runs: the
+  # rest of the build is the armv4t build's, whose suites test it.
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output_name} SUFFIX .gpe PLAYFIELD_TEST_LABELS gp2x)
   target_link_libraries(${target} PRIVATE
     playfield_gp2x_runtime playfield_line_armv4_direct
     playfield_playlist playfield_effects playfield_scroller playfield_assets playfield_screen

@@ -4,8 +4,8 @@
 // complete under its name or not at all, a link is replaced and never
 // written through, a FIFO or a device is written in place, and whatever
 // else stands there is refused and left as it was.
-#include "support/child_process.h"
-#include "support/output_targets.h"
+#include "tests/support/child_process.h"
+#include "tests/support/output_targets.h"
 #include "programs.h"
 
 #include "assets/images.h"
@@ -41,7 +41,7 @@ const Writer kWriters[] = {
     {"contact_sheet", &kRenderProgram, {"--contact-sheet", "@"}, "effects.png"},
     {"video", &kRenderProgram, {"--frames", "2", "--scale", "1", "--out", "@"}, "clip.gif", true},
     {"exported_assets", &kRenderProgram, {"--export-assets", "#"}, "text.bin"},
-    {"asset_compiler_header", &kAssetCompiler, {"--header", "@"}, "images.h"},
+    {"asset_compiler", &kAssetCompiler, {"font1", PLAYFIELD_ASSETS_DIR "/font1.png", "@"}, "font1.cpp"},
 };
 
 // The names a writer puts in its directory.

@@ -5,9 +5,10 @@
 #
 #   tools/device-model/report.sh [--frames K] [--sensitivity] [PRICE=VALUE ...]
 #
-# Builds what it needs: the host renderer and the model (preset gcc), then
-# the profiling program and the calibration piece (preset gp2x, which takes
-# the gcc build's asset compiler). Runs both under qemu-arm with the model
+# Builds what it needs (installing, as root, the Debian packages of the
+# builds, scripts/require-packages.sh): the host renderer and the model
+# (preset gcc), then the profiling program and the calibration piece
+# (preset gp2x, which takes the gcc build's asset compiler). Runs both under qemu-arm with the model
 # (device_model.cpp says what it counts and prices) and prints:
 #
 # - the pricing: every parameter the model used (its defaults are the
@@ -46,6 +47,9 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+. scripts/require-packages.sh
+require_packages "${PLAYFIELD_BUILD_PACKAGES[@]}" "${PLAYFIELD_CROSS_PACKAGES[@]}"
+
 readonly clock_hz=200000000
 readonly display_fps=60
 readonly frame_bytes=153600
@@ -81,21 +85,27 @@ Measure() {
     options="marker=$(Symbol "$program" ProfileFrameMarker),end=$(Symbol "$program" ProfileEnd)"
     options+=",fb=$(Symbol "$program" ProfileFramebuffer),out=$frames_out"
     for price in "$@"; do options+=",$price"; done
+    local status=0
     qemu-arm -cpu arm926 -plugin "$plugin,$options" "$program" "$frames" 2>"$windows_out.all" |
-        split -b "$frame_bytes" --filter=sha256sum >"$sums_out"
-    # The windows the program announced: NAME PASS FIRST COUNT.
+        split -b "$frame_bytes" --filter=sha256sum >"$sums_out" || status=$?
+    # The windows the program announced: NAME PASS FIRST COUNT; anything
+    # else it or the model said goes on to standard error.
     awk 'NF == 4 && $2 ~ /^[0-9]+$/ && $3 ~ /^[0-9]+$/ && $4 ~ /^[0-9]+$/' "$windows_out.all" >"$windows_out"
     grep -v -x -F -f "$windows_out" "$windows_out.all" >&2 || true
-    [ -s "$windows_out" ] && [ -s "$frames_out" ] || { echo "$0: $program did not run to its end under the model" >&2; exit 1; }
+    [ "$status" -eq 0 ] && [ -s "$windows_out" ] && [ -s "$frames_out" ] ||
+        { echo "$0: $program did not run to its end under the model" >&2; exit 1; }
 }
 
-echo "== running the calibration piece and every effect under the model (about two minutes)" >&2
+echo "== running the calibration piece and every effect under the model (a few minutes)" >&2
 Measure "$plain" "$model_dir/plain.txt" "$work/plain.windows" "$work/plain.sums" ${prices[@]+"${prices[@]}"} &
 plain_job=$!
 Measure "$profile" "$model_dir/engine.txt" "$work/engine.windows" "$work/engine.sums" ${prices[@]+"${prices[@]}"} &
 engine_job=$!
-wait "$plain_job"
-wait "$engine_job"
+plain_status=0
+engine_status=0
+wait "$plain_job" || plain_status=$?
+wait "$engine_job" || engine_status=$?
+[ "$plain_status" -eq 0 ] && [ "$engine_status" -eq 0 ] || exit 1
 
 echo "== rendering the same frames on the host" >&2
 while read -r effect pass first count; do
