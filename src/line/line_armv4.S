@@ -415,8 +415,9 @@
 @ has just written, or one image line beside it.)
 
 @ One byte of every cache line of the 640-byte line at \src, in address
-@ order: its first byte, then the start of each later line it reaches (the
-@ 21st only where \src does not begin a cache line). \p and \t are scratch.
+@ order: its first byte, the start of each of the next 19 cache lines, then
+@ its last byte, which is in a 21st line where \src does not begin one (and
+@ in the 20th again where it does). \p and \t are scratch.
         .macro touch_line src, p, t
         ldrb    \t, [\src]
         bic     \p, \src, #31
@@ -425,8 +426,7 @@
         ldrb    \t, [\p, #touch_offset]
         .set    touch_offset, touch_offset + 32
         .endr
-        cmp     \p, \src
-        ldrbne  \t, [\p, #640]
+        ldrb    \t, [\src, #639]
         .endm
 
 @ int name(uint16_t* dst, const uint16_t* a, const uint16_t* b): picks the
