@@ -11,6 +11,7 @@
 #include "render_tasks.h"
 
 #include "driver/playlist.h"
+#include "driver/standard_descriptors.h"
 #include "files/output_file.h"
 
 #include <algorithm>
@@ -178,6 +179,7 @@ std::string Parse(int argc, char** argv, Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-render")) return 1;
     Request request;
     const std::string problem = Parse(argc, argv, request);
     if (!problem.empty()) {

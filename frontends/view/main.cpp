@@ -12,6 +12,8 @@
 
 #include "demo_player.h"
 
+#include "driver/standard_descriptors.h"
+#include "files/interrupt_cleanup.h"
 #include "files/output_file.h"
 
 #define SDL_MAIN_HANDLED
@@ -104,6 +106,7 @@ private:
         if (error.empty()) {
             std::printf("playfield-view: saved %s\n", name.c_str());
             std::fflush(stdout);
+            std::clearerr(stdout);
             notice_ = "saved " + name;
         } else {
             std::fprintf(stderr, "playfield-view: %s\n", error.c_str());
@@ -151,6 +154,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-view")) return 1;
+    // The saved lines are a courtesy: a reader that leaves standard output
+    // makes them fail, and the viewer plays on.
+    ReportBrokenPipes();
     ViewOptions options;
     const std::string argument_error = ParseViewOptions(argc, argv, options);
     if (!argument_error.empty()) {

@@ -12,8 +12,10 @@
 // program of the project writes a file (files/output_file.h).
 #include "asset_compiler/generated_source.h"
 #include "asset_compiler/image_rules.h"
+#include "driver/standard_descriptors.h"
 #include "files/output_file.h"
 #include "files/png565.h"
+#include "files/quoted_path.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +36,7 @@ int WriteSource(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-asset-compiler")) return 1;
     if (argc == 3 && std::strcmp(argv[1], "--header") == 0) return WriteSource(argv[2], HeaderSource());
     if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) return WriteSource(argv[2], CatalogueSource());
     if (argc != 4) {
@@ -45,13 +48,13 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[2];
     const ImageRules* rules = FindImageRules(argv[1]);
-    if (!rules) return Fail(std::string("no image is called ") + argv[1]);
+    if (!rules) return Fail("no image is called " + QuotedPath(argv[1]));
     Image565 image;
     std::vector<std::uint8_t> alpha;
     const std::string read_error =
         ReadPng565(path, image, alpha, [&](int width, int height) { return SizeViolation(*rules, width, height); });
     if (!read_error.empty()) return Fail(read_error);
     const std::string violation = FirstViolation(*rules, image, alpha);
-    if (!violation.empty()) return Fail(path + ": " + violation);
+    if (!violation.empty()) return Fail(QuotedPath(path) + ": " + violation);
     return WriteSource(argv[3], ImageSource(*rules, image));
 }

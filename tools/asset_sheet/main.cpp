@@ -4,6 +4,7 @@
 //
 //   playfield-asset-sheet OUTPUT.png
 #include "assets/images.h"
+#include "driver/standard_descriptors.h"
 #include "files/png565.h"
 #include "scroller/scroller.h"
 
@@ -116,6 +117,7 @@ bool PlacesEveryImageOnce() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-asset-sheet")) return 1;
     if (argc != 2) {
         std::fprintf(stderr, "usage: playfield-asset-sheet OUTPUT.png\n");
         return 2;
