@@ -103,6 +103,7 @@ struct TargetCase {
 const TargetCase kTargets[] = {
     {TargetKind::absent, Outcome::written},
     {TargetKind::regular_file, Outcome::written},
+    {TargetKind::private_file, Outcome::written},
     {TargetKind::symbolic_link, Outcome::written},
     {TargetKind::dangling_link, Outcome::written},
     {TargetKind::planted_link, Outcome::written},
@@ -117,9 +118,18 @@ const TargetCase kTargets[] = {
 
 void PrintTo(const TargetCase& t, std::ostream* os) { *os << TargetKindName(t.kind); }
 
-mode_t KindAt(const std::string& path) {
+struct stat StatusOf(const std::string& path) {
     struct stat status {};
-    return lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+    if (lstat(path.c_str(), &status) != 0) status.st_mode = 0;
+    return status;
+}
+
+mode_t KindAt(const std::string& path) { return StatusOf(path).st_mode & S_IFMT; }
+
+mode_t Umask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
 }
 
 class OutputTargets : public testing::TestWithParam<std::tuple<Writer, TargetCase>> {};
@@ -133,7 +143,8 @@ TEST_P(OutputTargets, StatusOneLineAndWhatIsLeft) {
 
     OutputTarget target(target_case.kind, writer.target_name);
     if (!target.unavailable().empty()) GTEST_SKIP() << target.unavailable();
-    const mode_t kind_before = KindAt(target.path());
+    const struct stat before = StatusOf(target.path());
+    const mode_t kind_before = before.st_mode & S_IFMT;
     const Finished run = RunToEnd(Command(writer, target.place()));
     const std::string streamed = target.TakeStream();
 
@@ -157,10 +168,19 @@ TEST_P(OutputTargets, StatusOneLineAndWhatIsLeft) {
         EXPECT_TRUE(expected) << "left behind: " << name;
     }
     switch (target_case.outcome) {
-    case Outcome::written:
-        ASSERT_EQ(KindAt(target.path()), S_IFREG);
+    case Outcome::written: {
+        const struct stat after = StatusOf(target.path());
+        ASSERT_EQ(after.st_mode & S_IFMT, S_IFREG);
         EXPECT_TRUE(ReadFile(target.path()) == reference) << "the file holds what the writer writes";
+        if (kind_before == S_IFREG) {
+            EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << "the mode of the file replaced";
+            EXPECT_EQ(after.st_uid, before.st_uid) << "the owner of the file replaced";
+            EXPECT_EQ(after.st_gid, before.st_gid) << "the group of the file replaced";
+        } else if (kind_before == 0) {
+            EXPECT_EQ(after.st_mode & 07777, 0666 & ~Umask()) << "a new file's mode";
+        }
         break;
+    }
     case Outcome::streamed:
         EXPECT_EQ(KindAt(target.path()), kind_before) << "still the FIFO or device it was";
         if (target_case.kind == TargetKind::fifo) {
