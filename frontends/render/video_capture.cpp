@@ -168,7 +168,7 @@ public:
         close(ends[0]);
         if (spawn_error != 0) {
             close(ends[1]);
-            return std::string("cannot run ffmpeg to encode ") + QuotedPath(file_.path()) + ": " + std::strerror(spawn_error) +
+            return "cannot run ffmpeg to encode " + QuotedPath(file_.path()) + ": " + std::strerror(spawn_error) +
                    " (install Debian's ffmpeg package)";
         }
         pipe_ = ends[1];
@@ -177,7 +177,8 @@ public:
 
     std::string Write(const std::uint16_t* frame, long long) override {
         if (WriteAll(pipe_, scaler_.Scale(frame), scaler_.bytes()) == 0) return {};
-        return "ffmpeg stopped taking frames for " + QuotedPath(file_.path()) + " (" + DescribeFailure(EndEncoder()) + ")";
+        return "ffmpeg stopped taking frames for " + QuotedPath(file_.path()) + " (" + DescribeFailure(EndEncoder()) +
+               ")";
     }
 
     std::string Finish() override {

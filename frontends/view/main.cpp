@@ -106,7 +106,6 @@ private:
         if (error.empty()) {
             std::printf("playfield-view: saved %s\n", name.c_str());
             std::fflush(stdout);
-            std::clearerr(stdout);
             notice_ = "saved " + name;
         } else {
             std::fprintf(stderr, "playfield-view: %s\n", error.c_str());
@@ -155,8 +154,8 @@ private:
 
 int main(int argc, char** argv) {
     if (!FillClosedStandardDescriptors("playfield-view")) return 1;
-    // The saved lines are a courtesy: a reader that leaves standard output
-    // makes them fail, and the viewer plays on.
+    // A saved line that cannot be printed (the reader of standard output
+    // left) is lost, and the viewer plays on.
     ReportBrokenPipes();
     ViewOptions options;
     const std::string argument_error = ParseViewOptions(argc, argv, options);

@@ -41,14 +41,15 @@ TEST_P(QuotedPaths, KeepTheMessageOneLineOfPrintableText) {
     if (failure.program->empty()) GTEST_SKIP() << "this build has no host tools";
     ScratchDirectory scratch;
     std::vector<std::string> argv = {*failure.program};
-    for (const std::string& a : failure.arguments) argv.push_back(a.starts_with("@") ? scratch.path() + a.substr(1) : a);
+    for (const std::string& a : failure.arguments)
+        argv.push_back(a.starts_with("@") ? scratch.path() + a.substr(1) : a);
     const Finished run = RunToEnd(argv);
 
     EXPECT_EQ(run.exit_code, 1) << run.err;
     ASSERT_TRUE(run.err.ends_with('\n')) << run.err;
     const std::string line = run.err.substr(0, run.err.size() - 1);
-    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
-        << line;
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), control)) << line;
     EXPECT_EQ(line.find("\xc2\x9b"), std::string::npos) << line;
     EXPECT_NE(line.find("\"" + scratch.path() + "/" + failure.escaped), std::string::npos) << line;
     EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{});

@@ -68,7 +68,8 @@ bool ChildProcess::HoldsFileIn(const std::string& directory) {
     for (const std::string& name : ListDirectory(descriptors)) {
         char target[4096];
         const ssize_t length = readlink((descriptors + "/" + name).c_str(), target, sizeof target);
-        if (length > 0 && std::string(target, static_cast<std::size_t>(length)).starts_with(directory + "/")) return true;
+        if (length > 0 && std::string(target, static_cast<std::size_t>(length)).starts_with(directory + "/"))
+            return true;
     }
     return false;
 }

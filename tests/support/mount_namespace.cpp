@@ -20,8 +20,10 @@ bool EnterMountNamespace(const std::vector<BindMount>& binds) {
 std::vector<BindMount> DevReplica(const std::string& dev) {
     namespace fs = std::filesystem;
     fs::create_directories(dev);
-    const std::pair<const char*, const char*> kLinks[] = {
-        {"stdin", "/proc/self/fd/0"}, {"stdout", "/proc/self/fd/1"}, {"stderr", "/proc/self/fd/2"}, {"fd", "/proc/self/fd"}};
+    const std::pair<const char*, const char*> kLinks[] = {{"stdin", "/proc/self/fd/0"},
+                                                          {"stdout", "/proc/self/fd/1"},
+                                                          {"stderr", "/proc/self/fd/2"},
+                                                          {"fd", "/proc/self/fd"}};
     for (const auto& [name, target] : kLinks) {
         std::error_code ignored;
         fs::create_symlink(target, fs::path(dev) / name, ignored);
