@@ -2,7 +2,7 @@
 // the images in /), and lines it cannot print (a reader that left, a
 // closed standard output) end it with one line and status 1 once every
 // image is written, never silently by SIGPIPE, never with success.
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 

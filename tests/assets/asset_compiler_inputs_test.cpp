@@ -4,7 +4,7 @@
 // change its samples, which are the image.
 #include "assets/images.h"
 #include "files/png565.h"
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <zlib.h>
 

@@ -2,8 +2,8 @@
 // framebuffer it opens must not take the stream's number, or the line
 // saying why it cannot start would be written into the framebuffer. It
 // runs in a mount namespace of its own, whose /dev is the test's.
-#include "support/child_process.h"
-#include "support/mount_namespace.h"
+#include "tests/support/child_process.h"
+#include "tests/support/mount_namespace.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>

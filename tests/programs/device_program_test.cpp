@@ -3,8 +3,8 @@
 // does not answer the mode query. The device cases run the program in a
 // mount namespace of its own whose /dev holds only the framebuffer
 // stand-in of the case.
-#include "support/child_process.h"
-#include "support/mount_namespace.h"
+#include "tests/support/child_process.h"
+#include "tests/support/mount_namespace.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 // writer's own descriptors (/dev/stdout and the like) is that descriptor,
 // written in place; a terminal is refused however it is named; and a
 // writer started with a standard stream closed writes as if it were open.
-#include "support/child_process.h"
-#include "support/mount_namespace.h"
-#include "support/output_targets.h"
+#include "tests/support/child_process.h"
+#include "tests/support/mount_namespace.h"
+#include "tests/support/output_targets.h"
 #include "programs.h"
 
 #include "assets/images.h"

@@ -2,7 +2,7 @@
 // a message, would break the message's one line or be obeyed by the
 // terminal: every program shows such a path quoted, with escapes, and its
 // message stays one line of printable text.
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Private mount namespaces with binds, and stand-ins for /dev and /usr.
-#include "support/mount_namespace.h"
+#include "tests/support/mount_namespace.h"
 
 #include <sched.h>
 #include <sys/mount.h>

@@ -1,8 +1,8 @@
 // How playfield-view ends before it opens a window: bad arguments, a
 // request for help (also one it cannot write), and no display to open a
 // window on.
-#include "support/output_targets.h"
-#include "view/viewer_launch.h"
+#include "tests/support/output_targets.h"
+#include "tests/view/viewer_launch.h"
 
 #include <gtest/gtest.h>
 
