@@ -49,7 +49,7 @@ const Writer kWriters[] = {
     {"contact_sheet", &kRenderProgram, {"--contact-sheet", "@"}, "effects.png"},
     {"video", &kRenderProgram, {"--frames", "2", "--scale", "1", "--out", "@"}, "clip.gif", true},
     {"exported_assets", &kRenderProgram, {"--export-assets", "#"}, "text.bin"},
-    {"asset_compiler_header", &kAssetCompiler, {"--header", "@"}, "images.h"},
+    {"asset_compiler", &kAssetCompiler, {"font1", PLAYFIELD_ASSETS_DIR "/font1.png", "@"}, "font1.cpp"},
 };
 
 // The names a writer puts in its directory.
@@ -74,7 +74,7 @@ std::vector<std::string> Command(const Writer& writer, const std::string& direct
 std::vector<Writer> AnyNameWriters() {
     std::vector<Writer> writers;
     for (const Writer& writer : kWriters)
-        for (const std::string name : {"raw_frames", "contact_sheet", "asset_compiler_header"})
+        for (const std::string name : {"raw_frames", "contact_sheet", "asset_compiler"})
             if (writer.name == name) writers.push_back(writer);
     return writers;
 }

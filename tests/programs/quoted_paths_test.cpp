@@ -30,7 +30,8 @@ const NamedFailure kFailures[] = {
     {"video", &kRenderProgram, {"--out", "@/gone\r/demo.gif"}, "gone\\r/"},
     {"exported_assets", &kRenderProgram, {"--export-assets", "@/gone\t/assets"}, "gone\\t/"},
     {"asset_compiler_source", &kAssetCompiler, {"sinus", "@/gone\x7f.png", "@/out.cpp"}, "gone\\x7f.png"},
-    {"asset_compiler_header", &kAssetCompiler, {"--header", "@/gone\x01/images.h"}, "gone\\x01/"},
+    {"asset_compiler_output", &kAssetCompiler, {"font1", PLAYFIELD_ASSETS_DIR "/font1.png", "@/gone\x01/font1.cpp"},
+     "gone\\x01/"},
     {"art", &kArtProgram, {"@/gone\xc2\x9b", "sinus"}, "gone\\u009b"},
 };
 

@@ -75,9 +75,16 @@ TEST(RenderOutput, StartAndFramesSelectAbsoluteFrameNumbers) {
     EXPECT_TRUE(piped.out == all.substr(5 * kFrameBytes)) << "standard output carries the same bytes";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Past frame 999999 every name of a run is padded to the digits of its
 // largest number, so that the names sort in the order of the frames.
 TEST(RenderOutput, FrameNamesOfARunSortInItsOrderPastAMillion) {
+    if (kSanitized) GTEST_SKIP() << "a million frames take minutes under the sanitizers; the native builds play them";
     ScratchDirectory scratch;
     const Finished run = RunToEnd({kRenderProgram, "--start", "999998", "--frames", "3", "--out", scratch / "frames"},
                                   {}, std::chrono::minutes(10));

@@ -1,10 +1,7 @@
 // playfield-asset-compiler: checks one image's PNG source against the laws
-// of that image and turns it into C++, or writes the header that declares
-// the images or the catalogue that lists them.
+// of that image (assets/image_list.def) and turns its pixels into C++.
 //
 //   playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp
-//   playfield-asset-compiler --header OUTPUT.h
-//   playfield-asset-compiler --catalogue OUTPUT.cpp
 //
 // A PNG that breaks a law fails with one line naming the file, the pixel
 // and the law (a wrong size is refused from the header, before any pixel
@@ -18,7 +15,6 @@
 #include "files/quoted_path.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -37,13 +33,8 @@ int WriteSource(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     if (!FillClosedStandardDescriptors("playfield-asset-compiler")) return 1;
-    if (argc == 3 && std::strcmp(argv[1], "--header") == 0) return WriteSource(argv[2], HeaderSource());
-    if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) return WriteSource(argv[2], CatalogueSource());
     if (argc != 4) {
-        std::fprintf(stderr,
-                     "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n"
-                     "       playfield-asset-compiler --header OUTPUT.h\n"
-                     "       playfield-asset-compiler --catalogue OUTPUT.cpp\n");
+        std::fprintf(stderr, "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n");
         return 2;
     }
     const std::string path = argv[2];
