@@ -15,8 +15,9 @@
 //   writer's file. Commit renames it over the path, if the path is then
 //   still absent, a regular file or such a link; a link is replaced, never
 //   written through, so what it led to stays as it was. The file takes the
-//   mode of the regular file it replaces (and its owner and group, where
-//   the process may give them); a new file gets 0666 less the umask. Until
+//   mode of the regular file it replaces, or that a replaced link led to
+//   (and its owner and group, where the process may give them); a new
+//   file gets 0666 less the umask. Until
 //   then the path keeps what it held, and a failure, a destroyed
 //   uncommitted file or an interruption by SIGINT, SIGTERM or SIGHUP
 //   removes a named temporary (interrupt_cleanup.h). With
