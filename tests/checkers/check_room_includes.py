@@ -32,6 +32,10 @@ ROOMS = [
     ("playlist", ["src/driver/playlist."], ["effects", "scroller", "screen"], FREESTANDING),
     ("device start-up", ["src/driver/framebuffer_mode.", "src/driver/framebuffer_memory.",
                          "src/driver/message_line."], ["screen"], FREESTANDING | {"linux/fb.h"}),
+    # The device model's calibration piece renders rows of its own from the
+    # effects' parts, so that the engine's changes do not move it.
+    ("calibration piece", ["src/driver/gp2x_plain_structure_main.cpp"],
+     ["device programs", "effects", "scroller", "assets", "line", "screen"], FREESTANDING),
     ("standard descriptors", ["src/driver/standard_descriptors."], [], ANY_HEADER),
     ("device programs", ["src/driver/"], ["device start-up", "standard descriptors", "playlist", "screen", "line"],
      ANY_HEADER),
