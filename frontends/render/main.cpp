@@ -11,6 +11,7 @@
 #include "render_tasks.h"
 
 #include "driver/playlist.h"
+#include "driver/standard_descriptors.h"
 #include "files/output_file.h"
 #include "version/version_option.h"
 
@@ -180,6 +181,7 @@ std::string Parse(int argc, char** argv, Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-render")) return 1;
     if (const auto status = AnswerVersionOption("playfield-render", argc, argv)) return *status;
     Request request;
     const std::string problem = Parse(argc, argv, request);

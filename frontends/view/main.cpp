@@ -12,6 +12,8 @@
 
 #include "demo_player.h"
 
+#include "driver/standard_descriptors.h"
+#include "files/interrupt_cleanup.h"
 #include "files/output_file.h"
 #include "version/version_option.h"
 
@@ -152,6 +154,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-view")) return 1;
+    // A saved line that cannot be printed (the reader of standard output
+    // left) is lost, and the viewer plays on.
+    ReportBrokenPipes();
     if (const auto status = AnswerVersionOption("playfield-view", argc, argv)) return *status;
     ViewOptions options;
     const std::string argument_error = ParseViewOptions(argc, argv, options);

@@ -16,6 +16,7 @@
 #include "driver/playlist.h"
 #include "driver/screen.h"
 
+#include <asm-generic/errno-base.h>
 #include <asm-generic/fcntl.h>
 #include <linux/fb.h>
 #include <linux/fs.h>
@@ -50,6 +51,18 @@ MessageLine Complaint() {
 
 unsigned ErrorNumber(long result) { return static_cast<unsigned>(-result); }
 
+// Gives each standard descriptor that is closed /dev/null, opened for
+// reading only, as the Linux program does (driver/standard_descriptors.h):
+// else the device would take the number of a closed standard error and
+// the complaint would be written into the framebuffer. The lowest free
+// descriptor is the one opened, so each lands where it is missing.
+void FillClosedStandardDescriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        struct stat status = {};
+        if (SysFstat(descriptor, &status) == -EBADF) SysOpen("/dev/null", O_RDONLY);
+    }
+}
+
 // What the size rule needs to know of the open device.
 FramebufferNode Inspect(int descriptor, bool answered_fixed_query, const fb_fix_screeninfo& fixed) {
     struct stat status = {};
@@ -66,6 +79,7 @@ FramebufferNode Inspect(int descriptor, bool answered_fixed_query, const fb_fix_
 }  // namespace
 
 int main(int, char**, char** environment) {
+    FillClosedStandardDescriptors();
     const long device = SysOpen(kDevice, O_RDWR);
     if (SysFailed(device))
         ReturnToMenu(Complaint() << "cannot be opened (error " << ErrorNumber(device) << ")", environment);

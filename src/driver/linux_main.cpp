@@ -7,6 +7,7 @@
 // with status 1 before any effect runs.
 #include "driver/linux_framebuffer.h"
 #include "driver/playlist.h"
+#include "driver/standard_descriptors.h"
 #include "line/line_variants.h"
 
 #include <cstdio>
@@ -16,6 +17,7 @@ constexpr const char* kDevice = "/dev/fb0";
 }  // namespace
 
 int main() {
+    if (!FillClosedStandardDescriptors("playfield")) return 1;
     MessageLine why;
     void* const framebuffer = MapLinuxFramebuffer(kDevice, why);
     if (framebuffer == nullptr) {

@@ -3,9 +3,16 @@
 //   playfield-art OUTDIR [NAME...]
 //   playfield-art --version
 //
-// With no names, every image is written, each as OUTDIR/NAME.png.
+// With no names, every image is written, each as OUTDIR/NAME.png, and its
+// path printed on a line of its own. If the lines cannot be printed (a
+// reader that left, a closed standard output), every image is still
+// written, and the program ends with one line saying so and status 1.
 #include "art/painters.h"
+#include "driver/standard_descriptors.h"
+#include "files/interrupt_cleanup.h"
+#include "files/output_file.h"
 #include "files/png565.h"
+#include "files/quoted_path.h"
 #include "version/version_option.h"
 
 #include <cstdio>
@@ -49,19 +56,27 @@ bool Wanted(const char* name, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-art")) return 1;
     if (const auto status = AnswerVersionOption("playfield-art", argc, argv)) return *status;
     if (argc < 2) {
         std::fprintf(stderr, "usage: playfield-art OUTDIR [NAME...]\n");
+        return 2;
+    }
+    if (argv[1][0] == '\0') {
+        std::fprintf(stderr, "playfield-art: OUTDIR is empty; name a directory (. for this one)\n");
         return 2;
     }
     for (int i = 2; i < argc; ++i) {
         bool known = false;
         for (const Painter& p : kPainters) known = known || std::strcmp(argv[i], p.name) == 0;
         if (!known) {
-            std::fprintf(stderr, "playfield-art: no image named %s\n", argv[i]);
+            std::fprintf(stderr, "playfield-art: no image named %s\n", QuotedPath(argv[i]).c_str());
             return 2;
         }
     }
+    ReportBrokenPipes();
+    OutputFile standard_output = OutputFile::StandardOutput();
+    std::string lost_lines;
     for (const Painter& p : kPainters) {
         if (!Wanted(p.name, argc, argv)) continue;
         const Image565 image = p.paint();
@@ -71,7 +86,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "playfield-art: %s\n", error.c_str());
             return 1;
         }
-        std::printf("%s\n", path.c_str());
+        const std::string line = QuotedPath(path) + "\n";
+        if (lost_lines.empty()) lost_lines = standard_output.Write(line.data(), line.size());
     }
-    return 0;
+    if (lost_lines.empty()) return 0;
+    std::fprintf(stderr, "playfield-art: %s\n", lost_lines.c_str());
+    return 1;
 }

@@ -10,8 +10,10 @@
 // program of the project writes a file (files/output_file.h).
 #include "asset_compiler/generated_source.h"
 #include "asset_compiler/image_rules.h"
+#include "driver/standard_descriptors.h"
 #include "files/output_file.h"
 #include "files/png565.h"
+#include "files/quoted_path.h"
 #include "version/version_option.h"
 
 #include <cstdio>
@@ -32,6 +34,7 @@ int WriteSource(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-asset-compiler")) return 1;
     if (const auto status = AnswerVersionOption("playfield-asset-compiler", argc, argv)) return *status;
     if (argc != 4) {
         std::fprintf(stderr, "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n");
@@ -39,13 +42,13 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[2];
     const ImageRules* rules = FindImageRules(argv[1]);
-    if (!rules) return Fail(std::string("no image is called ") + argv[1]);
+    if (!rules) return Fail("no image is called " + QuotedPath(argv[1]));
     Image565 image;
     std::vector<std::uint8_t> alpha;
     const std::string read_error =
         ReadPng565(path, image, alpha, [&](int width, int height) { return SizeViolation(*rules, width, height); });
     if (!read_error.empty()) return Fail(read_error);
     const std::string violation = FirstViolation(*rules, image, alpha);
-    if (!violation.empty()) return Fail(path + ": " + violation);
+    if (!violation.empty()) return Fail(QuotedPath(path) + ": " + violation);
     return WriteSource(argv[3], ImageSource(*rules, image));
 }

@@ -5,9 +5,10 @@
 //   playfield-asset-sheet OUTPUT.png
 //   playfield-asset-sheet --version
 #include "assets/images.h"
+#include "driver/standard_descriptors.h"
 #include "files/png565.h"
-#include "version/version_option.h"
 #include "scroller/scroller.h"
+#include "version/version_option.h"
 
 #include <algorithm>
 #include <cctype>
@@ -118,6 +119,7 @@ bool PlacesEveryImageOnce() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-asset-sheet")) return 1;
     if (const auto status = AnswerVersionOption("playfield-asset-sheet", argc, argv)) return *status;
     if (argc != 2) {
         std::fprintf(stderr, "usage: playfield-asset-sheet OUTPUT.png\n");
