@@ -10,9 +10,11 @@
 // of the playlist and in the second. Before the first frame it writes one
 // line per measured window to standard error, "EFFECT PASS FIRST COUNT"
 // (FIRST counted from frame 0 at program start); each measured frame goes
-// to standard output, 153600 bytes of RGB565, in frame order. K must lie
-// from 1 to the length of the shortest entry, else the program exits with
-// status 2.
+// to standard output, 153600 bytes of RGB565, in frame order. K must be
+// digits alone, from 1 to the length of the shortest entry, as the host
+// programs read a number (files/command_line.h, which needs a C library);
+// else one line says why in their words, the usage follows, and the
+// program exits with status 2.
 #include "driver/message_line.h"
 #include "driver/gp2x_syscalls.h"
 #include "driver/playlist.h"
@@ -30,13 +32,14 @@ constexpr int kPasses = 2;
 
 alignas(4096) std::uint16_t frame[kScreenWidth * kScreenHeight];
 
-// The whole number `text`, or -1 if it is none.
-long ParseCount(const char* text) {
+// The whole number `text` if it is digits alone up to `high`, or -1.
+long ParseCount(const char* text, long high) {
     long value = 0;
     if (*text == '\0') return -1;
     for (; *text != '\0'; ++text) {
-        if (*text < '0' || *text > '9' || value > 1'000'000) return -1;
+        if (*text < '0' || *text > '9') return -1;
         value = value * 10 + (*text - '0');
+        if (value > high) return -1;
     }
     return value;
 }
@@ -65,16 +68,24 @@ long AnnounceWindows(long count) {
     return end;
 }
 
+[[noreturn]] void Refuse(const MessageLine& fault) {
+    static constexpr char kUsage[] = "\nusage: playfield-profile.gpe K\n";
+    SysWriteAll(kStandardError, fault.text(), fault.length());
+    SysWriteAll(kStandardError, kUsage, sizeof kUsage - 1);
+    SysExit(2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv, char**) {
-    const long count = argc == 2 ? ParseCount(argv[1]) : -1;
-    if (count < 1 || count > ShortestEntry()) {
-        MessageLine usage;
-        usage << "usage: playfield-profile.gpe K, K from 1 to " << static_cast<unsigned>(ShortestEntry()) << "\n";
-        SysWriteAll(kStandardError, usage.text(), usage.length());
-        SysExit(2);
-    }
+    MessageLine fault;
+    fault << "playfield-profile.gpe: ";
+    if (argc != 2) Refuse(fault << "one argument, K, is needed");
+    const long shortest = ShortestEntry();
+    const long count = ParseCount(argv[1], shortest);
+    if (count < 1)
+        Refuse(fault << "K needs a whole number from 1 to " << static_cast<unsigned>(shortest) << ", not '" << argv[1]
+                     << "'");
     const long end = AnnounceWindows(count);
 
     PlaylistPosition position;
