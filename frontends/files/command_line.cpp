@@ -106,6 +106,10 @@ void CommandLine::Choice(const char* name, std::vector<std::string> choices, std
     });
 }
 
+void CommandLine::Operands(const char* what, std::size_t least, std::size_t most, std::vector<std::string>& words) {
+    operands_ = {what, least, most, &words};
+}
+
 std::string CommandLine::Read(int argc, const char* const* argv) {
     for (int next = 1; next < argc;) {
         const std::string_view argument = argv[next++];
@@ -115,9 +119,16 @@ std::string CommandLine::Read(int argc, const char* const* argv) {
                 return {};
             }
         }
+        const bool operand = argument.empty() || argument[0] != '-' || argument == "-";
+        if (operand && operands_.words != nullptr && operands_.words->size() < operands_.most) {
+            if (argument.empty()) return "an empty " + operands_.what;
+            operands_.words->emplace_back(argument);
+            continue;
+        }
         const std::string fault = ReadOption(argument, next, argc, argv);
         if (!fault.empty()) return fault;
     }
+    if (operands_.words != nullptr && operands_.words->size() < operands_.least) return operands_.what + " is needed";
     return {};
 }
 

@@ -2,7 +2,9 @@
 //
 // An option with a value is spelt `--name VALUE` or `--name=VALUE` (the
 // next argument is the value, whatever it holds); a flag is `--name` alone
-// and takes no value; any other word is a fault. A number is decimal
+// and takes no value; a word that does not begin with '-' (or is "-") is
+// an operand, where the program takes operands; any other word is a
+// fault. A number is decimal
 // digits alone, within the option's range: no sign, no space, no point, so
 // "-0" and "+1" are refused. An option given twice is a fault, or, where
 // the program says so, its last value stands.
@@ -37,6 +39,9 @@ public:
     void Text(const char* name, const char* what, std::optional<std::string>& value);
     // A value that must be one of `choices`.
     void Choice(const char* name, std::vector<std::string> choices, std::optional<std::string>& value);
+    // The operands, in order: from `least` to `most` of them, none empty;
+    // `what` names one in faults ("OUTPUT.png is needed").
+    void Operands(const char* what, std::size_t least, std::size_t most, std::vector<std::string>& words);
 
     // Reads argv[1..] into the options, left to right, up to the first
     // fault or standing request. Returns the fault, or an empty string.
@@ -73,5 +78,10 @@ private:
     std::string usage_;
     Repeats repeats_;
     std::vector<Option> options_;
+    struct OperandRule {
+        std::string what;
+        std::size_t least = 0, most = 0;
+        std::vector<std::string>* words = nullptr;
+    } operands_;
     const StandingRequest* request_ = nullptr;
 };

@@ -78,6 +78,28 @@ TEST(CommandLine, LetsTheLastValueStandWhereTheProgramSaysSo) {
     EXPECT_EQ(given.level, 7);
 }
 
+TEST(CommandLine, TakesOperandsBetweenOptionsUpToItsMostAndNoFewerThanItsLeast) {
+    const auto read = [](std::vector<const char*> arguments, std::vector<std::string>& words) {
+        bool flag = false;
+        CommandLine line("sample", "usage: sample\n");
+        line.Flag("--flag", flag);
+        line.Operands("NAME", 1, 2, words);
+        arguments.insert(arguments.begin(), "sample");
+        return line.Read(static_cast<int>(arguments.size()), arguments.data());
+    };
+    std::vector<std::string> words;
+    EXPECT_EQ(read({"a", "--flag", "-"}, words), "");
+    EXPECT_EQ(words, (std::vector<std::string>{"a", "-"}));
+    words.clear();
+    EXPECT_EQ(read({"--flag"}, words), "NAME is needed");
+    words.clear();
+    EXPECT_EQ(read({"a", "b", "c"}, words), "unknown argument 'c'");
+    words.clear();
+    EXPECT_EQ(read({""}, words), "an empty NAME");
+    words.clear();
+    EXPECT_EQ(read({"-x"}, words), "unknown argument '-x'");
+}
+
 struct Fault {
     std::vector<const char*> arguments;
     const char* words;

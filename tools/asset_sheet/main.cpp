@@ -4,6 +4,7 @@
 //
 //   playfield-asset-sheet OUTPUT.png
 #include "assets/images.h"
+#include "files/command_line.h"
 #include "files/png565.h"
 #include "scroller/scroller.h"
 
@@ -116,15 +117,18 @@ bool PlacesEveryImageOnce() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: playfield-asset-sheet OUTPUT.png\n");
-        return 2;
-    }
+    std::vector<std::string> output;
+    CommandLine line("playfield-asset-sheet", "usage: playfield-asset-sheet OUTPUT.png\n");
+    line.Operands("OUTPUT.png", 1, 1, output);
+    const std::string fault = line.Read(argc, argv);
+    if (!fault.empty()) return line.Refuse(fault);
+    if (line.requested()) return line.Answer();
+
     if (!PlacesEveryImageOnce()) {
         std::fprintf(stderr, "playfield-asset-sheet: the sheet's rows do not place every image once\n");
         return 1;
     }
-    const std::string error = WritePng565(DrawSheet(), argv[1]);
+    const std::string error = WritePng565(DrawSheet(), output[0]);
     if (!error.empty()) {
         std::fprintf(stderr, "playfield-asset-sheet: %s\n", error.c_str());
         return 1;
