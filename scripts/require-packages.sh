@@ -64,7 +64,7 @@ require_packages() {
 }
 
 # The packages every build needs.
-PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev)
+PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make python3 pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev)
 # The cross builds for ARM and the emulator their tests run under.
 PLAYFIELD_CROSS_PACKAGES=(g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user googletest)
 # The WebAssembly build (clang for wasm32-wasi, wasm-ld, the WASI C and C++

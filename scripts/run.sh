@@ -37,7 +37,7 @@ case "${1:-}" in
         build_quietly "$log" cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF
         build_quietly "$log" cmake --build build/run -j "$(nproc)" --target playfield-asset-compiler
         build_quietly "$log" cmake -S . -B build/run-web -DCMAKE_BUILD_TYPE=Release \
-            --toolchain "$PWD/frontends/web/wasm32-wasi-simd128.cmake" \
+            --toolchain "$PWD/cmake/toolchains/wasm32-wasi-simd128.cmake" \
             -DPLAYFIELD_HOST_TOOLS=OFF -DPLAYFIELD_FRONTENDS=web -DPLAYFIELD_DEVICE_PROGRAMS= \
             -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF \
             -DPLAYFIELD_ASSET_COMPILER="$PWD/build/run/tools/playfield-asset-compiler"

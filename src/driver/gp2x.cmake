@@ -14,7 +14,7 @@ enable_language(ASM)
 # and the link options of such a program, and what every device program
 # shares at start-up (the mode check, the size rule, the message line).
 add_library(playfield_gp2x_runtime OBJECT gp2x_start.S gp2x_syscalls.S gp2x_memory.S)
-playfield_publish_room(playfield_gp2x_runtime)
+target_include_directories(playfield_gp2x_runtime PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(playfield_gp2x_runtime PUBLIC playfield_device_start PRIVATE playfield_engine_options)
 target_link_options(playfield_gp2x_runtime INTERFACE -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none)
 

@@ -4,9 +4,9 @@
 // whatever code makes it, hand-written assembly included. The same cycles
 // over the compiled-in arrays let the sanitizer build check those.
 #include "driver/playlist.h"
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "line/line_variants.h"
-#include "support/guarded_pages.h"
+#include "tests/support/guarded_pages.h"
 
 #include <gtest/gtest.h>
 

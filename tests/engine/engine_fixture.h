@@ -6,7 +6,7 @@
 #include "assets/images.h"
 #include "driver/playlist.h"
 #include "driver/screen.h"
-#include "engine/reference_frames.h"
+#include "tests/engine/reference_frames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // screen1, screen4 and screen5 against their reference frames along the
 // motion, at the frames where positions wrap, the splash turns and the
 // texture window wraps; and the band reversal of screen5.
-#include "engine/engine_fixture.h"
-#include "engine/motion_models.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/motion_models.h"
 #include "scroller/scroller.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The motion closed forms.
-#include "engine/motion_models.h"
+#include "tests/engine/motion_models.h"
 
 #include "effects/trig_tables.h"
 

@@ -4,7 +4,7 @@
 // the update rules.
 #pragma once
 
-#include "engine/reference_frames.h"
+#include "tests/engine/reference_frames.h"
 
 #include <array>
 

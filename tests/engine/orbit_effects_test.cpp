@@ -1,8 +1,8 @@
 // screen2 and screen3 against their reference frames along the motion,
 // including frames whose windows reach above or below the image; and their
 // first frames, a single window shown unblended.
-#include "engine/engine_fixture.h"
-#include "engine/motion_models.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/motion_models.h"
 #include "scroller/scroller.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The playlist's order and counts, stepped frame by frame as every program
 // steps it, and the effects resuming across cycles.
 #include "driver/playlist.h"
-#include "engine/engine_fixture.h"
-#include "engine/motion_models.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/motion_models.h"
 #include "scroller/scroller.h"
 
 #include <gtest/gtest.h>

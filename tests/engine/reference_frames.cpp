@@ -1,5 +1,5 @@
 // Reference frames built from the per-channel line reference.
-#include "engine/reference_frames.h"
+#include "tests/engine/reference_frames.h"
 
 #include "assets/images.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "driver/screen.h"
-#include "line/line_reference.h"
+#include "tests/line/line_reference.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // elsewhere, the frames played again from a fresh position are the frames
 // of program start.
 #include "driver/playlist.h"
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "line/line_variants.h"
 
 #include <gtest/gtest.h>

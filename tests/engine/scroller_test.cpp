@@ -2,7 +2,7 @@
 // column and row, so the strip shows exactly which glyph column landed
 // where.
 #include "assets/images.h"
-#include "engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "scroller/scroller.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // playfield-profile.gpe, run under the target's emulator with a bad K: one
 // line in the words the host programs use for a number's fault, the usage,
 // status 2, and no frame.
-#include "static_programs/emulated_device.h"
-#include "support/child_process.h"
+#include "tests/static_programs/emulated_device.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 

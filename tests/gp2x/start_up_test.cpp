@@ -7,9 +7,9 @@
 // a gp2xmenu that says where and as what it was started. The program says
 // why on standard error in one line, then starts the menu from its
 // directory, or, where there is none, exits with status 1.
-#include "static_programs/emulated_device.h"
-#include "support/child_process.h"
-#include "support/mount_namespace.h"
+#include "tests/static_programs/emulated_device.h"
+#include "tests/support/child_process.h"
+#include "tests/support/mount_namespace.h"
 
 #include <gtest/gtest.h>
 

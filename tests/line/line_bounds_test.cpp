@@ -1,8 +1,8 @@
 // Each primitive touches its 640-byte lines and nothing else: canaries
 // around the destination stay intact, and lines laid against inaccessible
 // pages are processed without a fault.
-#include "line/line_cases.h"
-#include "support/guarded_pages.h"
+#include "tests/line/line_cases.h"
+#include "tests/support/guarded_pages.h"
 
 #include <gtest/gtest.h>
 

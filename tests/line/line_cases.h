@@ -2,7 +2,7 @@
 // reference, and where it sits in a variant set.
 #pragma once
 
-#include "line/line_reference.h"
+#include "tests/line/line_reference.h"
 #include "line/line_variants.h"
 
 #include <array>

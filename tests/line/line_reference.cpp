@@ -1,5 +1,5 @@
 // Per-channel reference forms of the scanline primitives.
-#include "line/line_reference.h"
+#include "tests/line/line_reference.h"
 
 namespace {
 

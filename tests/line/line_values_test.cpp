@@ -2,7 +2,7 @@
 // and mix selections, and the shifters' motion, through the public symbols
 // and every variant set.
 #include "line/line.h"
-#include "line/line_cases.h"
+#include "tests/line/line_cases.h"
 
 #include <gtest/gtest.h>
 

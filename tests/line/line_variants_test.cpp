@@ -1,6 +1,6 @@
 // Every variant set against the per-channel reference, on random lines, for
 // every source alignment and every supported aliasing of the arguments.
-#include "line/line_cases.h"
+#include "tests/line/line_cases.h"
 
 #include <gtest/gtest.h>
 

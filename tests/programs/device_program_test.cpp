@@ -4,8 +4,8 @@
 // standing in for one. The device cases run the program in a
 // mount namespace of its own whose /dev holds only the framebuffer
 // stand-in of the case.
-#include "support/child_process.h"
-#include "support/mount_namespace.h"
+#include "tests/support/child_process.h"
+#include "tests/support/mount_namespace.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>

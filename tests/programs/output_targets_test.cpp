@@ -4,8 +4,8 @@
 // complete under its name or not at all, a link is replaced and never
 // written through, a FIFO or a device is written in place, and whatever
 // else stands there is refused and left as it was.
-#include "support/child_process.h"
-#include "support/output_targets.h"
+#include "tests/support/child_process.h"
+#include "tests/support/output_targets.h"
 #include "programs.h"
 
 #include "assets/images.h"

@@ -1,7 +1,7 @@
 // playfield-render's outputs: the frames it writes, how they are named and
 // enlarged, the exported assets, and its refusal to leave a half-written
 // file under a final name when an output cannot be written.
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 #include "programs.h"
 
 #include "assets/images.h"

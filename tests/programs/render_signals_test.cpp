@@ -3,7 +3,7 @@
 // writes nothing after it; a signal the user set aside stays set aside,
 // for the renderer and its encoder; a reader that leaves its pipe ends
 // the run with one line and status 1, not with SIGPIPE.
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 #include "programs.h"
 
 #include "files/png565.h"

@@ -8,8 +8,8 @@
 
 #include "driver/playlist.h"
 #include "driver/screen.h"
-#include "support/child_process.h"
-#include "support/mount_namespace.h"
+#include "tests/support/child_process.h"
+#include "tests/support/mount_namespace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Starting, watching and stopping the tests' child programs.
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>

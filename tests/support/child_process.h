@@ -11,7 +11,7 @@
 // file) and, if it has not ended a few seconds later, SIGKILL.
 #pragma once
 
-#include "support/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <sys/types.h>
 

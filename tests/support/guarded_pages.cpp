@@ -1,6 +1,6 @@
 // Guard-page allocation for the bounds tests: mmap a run of pages and make
 // the first and the last inaccessible.
-#include "support/guarded_pages.h"
+#include "tests/support/guarded_pages.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

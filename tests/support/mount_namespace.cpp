@@ -1,5 +1,5 @@
 // Private mount namespaces with binds, and a stand-in /usr.
-#include "support/mount_namespace.h"
+#include "tests/support/mount_namespace.h"
 
 #include <sched.h>
 #include <sys/mount.h>

@@ -1,5 +1,5 @@
 // Making the output targets: nodes, links, sockets and mounts.
-#include "support/output_targets.h"
+#include "tests/support/output_targets.h"
 
 #include <fcntl.h>
 #include <poll.h>

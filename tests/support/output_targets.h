@@ -6,8 +6,8 @@
 // nothing outside it sees and which ends with it.
 #pragma once
 
-#include "support/child_process.h"
-#include "support/scratch_directory.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_directory.h"
 
 #include <atomic>
 #include <memory>

@@ -1,5 +1,5 @@
 // Scratch directories and file helpers for tests.
-#include "support/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 // Reference frames from the engine and the screenshot side of comparing
 // against them.
-#include "view/demo_frames.h"
+#include "tests/view/demo_frames.h"
 
 #include "demo_player.h"
 #include "driver/screen.h"

@@ -3,7 +3,7 @@
 // state, and compared with what a screenshot shows.
 #pragma once
 
-#include "view/x_display.h"
+#include "tests/view/x_display.h"
 
 #include "driver/screen.h"
 

@@ -2,8 +2,8 @@
 // the write, whatever stands there; the PNG holds the framebuffer exactly;
 // a place that cannot take it gets one line.
 #include "frame_snapshot.h"
-#include "support/output_targets.h"
-#include "support/scratch_directory.h"
+#include "tests/support/output_targets.h"
+#include "tests/support/scratch_directory.h"
 
 #include "files/png565.h"
 

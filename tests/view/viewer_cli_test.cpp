@@ -2,8 +2,8 @@
 // request for help (also one it cannot write), and no display to open a
 // window on. (The words of each fault are the shared command line's,
 // tested in tests/files.)
-#include "support/output_targets.h"
-#include "view/viewer_launch.h"
+#include "tests/support/output_targets.h"
+#include "tests/view/viewer_launch.h"
 
 #include <gtest/gtest.h>
 

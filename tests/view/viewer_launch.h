@@ -2,7 +2,7 @@
 // directory of the test's own.
 #pragma once
 
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <cstdlib>
 

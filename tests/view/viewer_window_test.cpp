@@ -1,9 +1,9 @@
 // playfield-view in a real window on a private X server: the picture it
 // shows, the keys it answers, how it follows a resized window and how it
 // ends.
-#include "view/demo_frames.h"
-#include "view/viewer_launch.h"
-#include "view/x_display.h"
+#include "tests/view/demo_frames.h"
+#include "tests/view/viewer_launch.h"
+#include "tests/view/x_display.h"
 
 #include "files/png565.h"
 

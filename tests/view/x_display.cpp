@@ -1,5 +1,5 @@
 // Xvfb, xdotool and ImageMagick's import, driven for the viewer's tests.
-#include "view/x_display.h"
+#include "tests/view/x_display.h"
 
 #include <cctype>
 #include <stdexcept>

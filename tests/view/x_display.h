@@ -8,7 +8,7 @@
 // ends.
 #pragma once
 
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <cstdint>
 #include <string>
