@@ -5,12 +5,7 @@
 set -uo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
-holder=
-cleanup() {
-    [ -z "$holder" ] || kill "$holder" 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 
 mkdir "$scratch/bin"
 cat >"$scratch/bin/dpkg-query" <<'STANDIN'
@@ -58,7 +53,7 @@ run() {
     bash -c '. "$1/scripts/require-packages.sh"
              playfield_apt_locks=("$2/lists-lock" "$2/frontend-lock")
              shift 2
-             require_packages "$@"' run "$source_dir" "$scratch" "$@" >"$scratch/out" 2>"$scratch/err"
+             require_packages "$@"' run "$source_dir" "$scratch" "$@" >"$scratch/out" 2>"$scratch/err" 9>&-
 }
 
 run alpha beta
@@ -72,13 +67,9 @@ expect "update waits for the lock" contains "$APT_LOG" "-o DPkg::Lock::Timeout=6
 expect "install waits for the lock" contains "$APT_LOG" \
     "-o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends alpha beta"
 
-flock "$scratch/frontend-lock" sleep 60 &
-holder=$!
-for _ in $(seq 100); do
-    inode=$(stat -c %i "$scratch/frontend-lock")
-    grep -q ":$inode " /proc/locks && break
-    sleep 0.1
-done
+# This shell holds the lock, on descriptor 9, which the runs do not inherit.
+exec 9>"$scratch/frontend-lock"
+flock 9
 run gamma
 status=$?
 expect "a held lock: installs once apt has it, status 0" [ "$status" -eq 0 ]
@@ -91,5 +82,6 @@ status=$?
 expect "a lock held for good: status 1" [ "$status" -eq 1 ]
 expect "a lock held for good: says so" contains "$scratch/err" "the package lock is still held after 600s"
 
+exec 9>&-
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
