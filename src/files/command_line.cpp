@@ -106,8 +106,9 @@ void CommandLine::Choice(const char* name, std::vector<std::string> choices, std
     });
 }
 
-void CommandLine::Operands(const char* what, std::size_t least, std::size_t most, std::vector<std::string>& words) {
-    operands_ = {what, least, most, &words};
+void CommandLine::Operands(std::vector<std::string> names, std::size_t least, std::size_t most,
+                           std::vector<std::string>& words) {
+    operands_ = {std::move(names), least, most, &words};
 }
 
 std::string CommandLine::Read(int argc, const char* const* argv) {
@@ -121,14 +122,15 @@ std::string CommandLine::Read(int argc, const char* const* argv) {
         }
         const bool operand = argument.empty() || argument[0] != '-' || argument == "-";
         if (operand && operands_.words != nullptr && operands_.words->size() < operands_.most) {
-            if (argument.empty()) return "an empty " + operands_.what;
+            if (argument.empty()) return "an empty " + operands_.NameOf(operands_.words->size());
             operands_.words->emplace_back(argument);
             continue;
         }
         const std::string fault = ReadOption(argument, next, argc, argv);
         if (!fault.empty()) return fault;
     }
-    if (operands_.words != nullptr && operands_.words->size() < operands_.least) return operands_.what + " is needed";
+    if (operands_.words != nullptr && operands_.words->size() < operands_.least)
+        return operands_.NameOf(operands_.words->size()) + " is needed";
     return {};
 }
 

@@ -18,6 +18,7 @@
 // one line pointing to --help; the usage itself is for --help alone.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,9 +40,11 @@ public:
     void Text(const char* name, const char* what, std::optional<std::string>& value);
     // A value that must be one of `choices`.
     void Choice(const char* name, std::vector<std::string> choices, std::optional<std::string>& value);
-    // The operands, in order: from `least` to `most` of them, none empty;
-    // `what` names one in faults ("OUTPUT.png is needed").
-    void Operands(const char* what, std::size_t least, std::size_t most, std::vector<std::string>& words);
+    // The operands, in order: from `least` to `most` of them, none empty.
+    // `names` names them in faults ("OUTPUT.png is needed"), the last name
+    // standing for every operand past it.
+    void Operands(std::vector<std::string> names, std::size_t least, std::size_t most,
+                  std::vector<std::string>& words);
 
     // Reads argv[1..] into the options, left to right, up to the first
     // fault or standing request. Returns the fault, or an empty string.
@@ -79,9 +82,10 @@ private:
     Repeats repeats_;
     std::vector<Option> options_;
     struct OperandRule {
-        std::string what;
+        std::vector<std::string> names;
         std::size_t least = 0, most = 0;
         std::vector<std::string>* words = nullptr;
+        const std::string& NameOf(std::size_t index) const { return names[std::min(index, names.size() - 1)]; }
     } operands_;
     const StandingRequest* request_ = nullptr;
 };

@@ -83,19 +83,21 @@ TEST(CommandLine, TakesOperandsBetweenOptionsUpToItsMostAndNoFewerThanItsLeast) 
         bool flag = false;
         CommandLine line("sample", "usage: sample\n");
         line.Flag("--flag", flag);
-        line.Operands("NAME", 1, 2, words);
+        line.Operands({"DIR", "NAME"}, 1, 3, words);
         arguments.insert(arguments.begin(), "sample");
         return line.Read(static_cast<int>(arguments.size()), arguments.data());
     };
     std::vector<std::string> words;
-    EXPECT_EQ(read({"a", "--flag", "-"}, words), "");
-    EXPECT_EQ(words, (std::vector<std::string>{"a", "-"}));
+    EXPECT_EQ(read({"a", "--flag", "-", "c"}, words), "");
+    EXPECT_EQ(words, (std::vector<std::string>{"a", "-", "c"}));
     words.clear();
-    EXPECT_EQ(read({"--flag"}, words), "NAME is needed");
+    EXPECT_EQ(read({"--flag"}, words), "DIR is needed");
     words.clear();
-    EXPECT_EQ(read({"a", "b", "c"}, words), "unknown argument 'c'");
+    EXPECT_EQ(read({"a", "b", "c", "d"}, words), "unknown argument 'd'");
     words.clear();
-    EXPECT_EQ(read({""}, words), "an empty NAME");
+    EXPECT_EQ(read({""}, words), "an empty DIR");
+    words.clear();
+    EXPECT_EQ(read({"a", "b", ""}, words), "an empty NAME");
     words.clear();
     EXPECT_EQ(read({"-x"}, words), "unknown argument '-x'");
 }

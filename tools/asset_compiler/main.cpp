@@ -12,12 +12,14 @@
 // program of the project writes a file (files/output_file.h).
 #include "asset_compiler/generated_source.h"
 #include "asset_compiler/image_rules.h"
+#include "files/command_line.h"
 #include "files/output_file.h"
 #include "files/png565.h"
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,21 +33,35 @@ int WriteSource(const std::string& path, const std::string& text) {
     return error.empty() ? 0 : Fail(error);
 }
 
+constexpr char kUsage[] =
+    "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n"
+    "       playfield-asset-compiler --header OUTPUT.h\n"
+    "       playfield-asset-compiler --catalogue OUTPUT.cpp\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--header") == 0) return WriteSource(argv[2], HeaderSource());
-    if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) return WriteSource(argv[2], CatalogueSource());
-    if (argc != 4) {
-        std::fprintf(stderr,
-                     "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n"
-                     "       playfield-asset-compiler --header OUTPUT.h\n"
-                     "       playfield-asset-compiler --catalogue OUTPUT.cpp\n");
-        return 2;
+    std::optional<std::string> header, catalogue;
+    std::vector<std::string> words;
+    CommandLine line("playfield-asset-compiler", kUsage);
+    line.Text("--header", "path", header);
+    line.Text("--catalogue", "path", catalogue);
+    line.Operands({"NAME", "SOURCE.png", "OUTPUT.cpp"}, 0, 3, words);
+    std::string fault = line.Read(argc, argv);
+    if (fault.empty() && !line.requested()) {
+        if ((header ? 1 : 0) + (catalogue ? 1 : 0) + (words.empty() ? 0 : 1) != 1)
+            fault = "one of NAME SOURCE.png OUTPUT.cpp, --header and --catalogue is needed, alone";
+        else if (!words.empty() && words.size() < 3)
+            fault = std::string(words.size() == 1 ? "SOURCE.png" : "OUTPUT.cpp") + " is needed";
     }
-    const std::string path = argv[2];
-    const ImageRules* rules = FindImageRules(argv[1]);
-    if (!rules) return Fail(std::string("no image is called ") + argv[1]);
+    if (!fault.empty()) return line.Refuse(fault);
+    if (line.requested()) return line.Answer();
+    if (header) return WriteSource(*header, HeaderSource());
+    if (catalogue) return WriteSource(*catalogue, CatalogueSource());
+
+    const std::string& path = words[1];
+    const ImageRules* rules = FindImageRules(words[0]);
+    if (!rules) return Fail("no image is called " + words[0]);
     Image565 image;
     std::vector<std::uint8_t> alpha;
     const std::string read_error =
@@ -53,5 +69,5 @@ int main(int argc, char** argv) {
     if (!read_error.empty()) return Fail(read_error);
     const std::string violation = FirstViolation(*rules, image, alpha);
     if (!violation.empty()) return Fail(path + ": " + violation);
-    return WriteSource(argv[3], ImageSource(*rules, image));
+    return WriteSource(words[2], ImageSource(*rules, image));
 }

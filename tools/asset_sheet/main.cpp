@@ -119,7 +119,7 @@ bool PlacesEveryImageOnce() {
 int main(int argc, char** argv) {
     std::vector<std::string> output;
     CommandLine line("playfield-asset-sheet", "usage: playfield-asset-sheet OUTPUT.png\n");
-    line.Operands("OUTPUT.png", 1, 1, output);
+    line.Operands({"OUTPUT.png"}, 1, 1, output);
     const std::string fault = line.Read(argc, argv);
     if (!fault.empty()) return line.Refuse(fault);
     if (line.requested()) return line.Answer();
