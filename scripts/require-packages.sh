@@ -65,8 +65,11 @@ require_packages() {
 
 # The packages every build needs.
 PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make python3 pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev)
-# The cross builds for ARM and the emulator their tests run under.
-PLAYFIELD_CROSS_PACKAGES=(g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user googletest)
+# The cross builds for ARM and the emulators their tests run under: qemu-user
+# for programs, and for a whole ARM Linux machine qemu-system-arm, with the
+# device-tree compiler and cpio to make its device tree and initramfs.
+PLAYFIELD_CROSS_PACKAGES=(g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user googletest
+    qemu-system-arm device-tree-compiler cpio)
 # The WebAssembly build (clang for wasm32-wasi, wasm-ld, the WASI C and C++
 # libraries, llvm-ar and llvm-nm) and its tests under Node and Chromium.
 PLAYFIELD_WEB_BUILD_PACKAGES=(clang lld llvm libc++-dev-wasm32 libclang-rt-14-dev-wasm32)

@@ -3,7 +3,8 @@
 # warnings as errors, and the AddressSanitizer/UndefinedBehaviorSanitizer
 # build, then the ARM cross builds (the device's ARMv4T with the static
 # Linux program, the GP2X's own playfield.gpe, ARMv7 with NEON and its static
-# program, AArch64) with their tests under qemu, and the WebAssembly build
+# program, AArch64) with their tests under qemu (the static programs also
+# on Debian's armhf kernel, in qemu-system-arm), and the WebAssembly build
 # for web browsers with its tests under Node and in headless Chromium; the
 # cross builds use the GCC build's asset compiler (the static programs and
 # the web build also its renderer, whose frames they must match). ctest

@@ -1,4 +1,4 @@
-// Streaming the host renderer's frames past a framebuffer's content.
+// Streaming the host renderer's frames past framebuffers' contents.
 #include "host_frames.h"
 
 #include "driver/screen.h"
@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -29,48 +28,76 @@ int RowsEqual(const std::string& framebuffer, const Frame& frame) {
     return rows;
 }
 
+// The rows of `newer` at the top of `framebuffer`, the torn row counted, if
+// `older` holds the rest; -1 if it does not.
+int RowsOfNewerAboveOlder(const std::string& framebuffer, const Frame& older, const Frame& newer) {
+    const std::size_t newer_bytes = FirstDifference(framebuffer.data(), newer.data(), newer.size());
+    const std::size_t rest = older.size() - newer_bytes;
+    if (FirstDifference(framebuffer.data() + newer_bytes, older.data() + newer_bytes, rest) != rest) return -1;
+    return static_cast<int>((newer_bytes + kScreenStrideBytes - 1) / kScreenStrideBytes);
+}
+
+// How close the frames read so far came to explaining one framebuffer.
+struct Closest {
+    long long frame = -1;
+    int rows = -1;
+};
+
 }  // namespace
 
-HostFrameMatch MatchHostFrames(const std::string& renderer, const std::string& framebuffer, long long frames) {
-    HostFrameMatch match;
-    if (framebuffer.size() != static_cast<std::size_t>(kFramebufferBytes)) {
-        match.rejection = "the framebuffer holds " + std::to_string(framebuffer.size()) + " bytes, not one frame";
-        return match;
+std::vector<HostFrameMatch> MatchHostFrames(const std::string& renderer, const std::vector<std::string>& framebuffers,
+                                            long long frames) {
+    std::vector<HostFrameMatch> matches(framebuffers.size());
+    std::size_t unexplained = 0;
+    for (std::size_t i = 0; i < framebuffers.size(); ++i) {
+        if (framebuffers[i].size() == static_cast<std::size_t>(kFramebufferBytes)) {
+            ++unexplained;
+            continue;
+        }
+        matches[i].rejection =
+            "the framebuffer holds " + std::to_string(framebuffers[i].size()) + " bytes, not one frame";
     }
     const std::string command =
         "'" + renderer + "' --frames " + std::to_string(frames) + " --format rgb565 --out -";
     const std::unique_ptr<FILE, int (*)(FILE*)> stream(popen(command.c_str(), "r"), pclose);
     if (!stream) {
-        match.rejection = "cannot start " + command;
-        return match;
+        for (HostFrameMatch& match : matches) match.rejection = "cannot start " + command;
+        return matches;
     }
 
     Frame older, newer(kFramebufferBytes);
-    long long closest = -1;
-    int closest_rows = -1;
-    for (long long n = 0; n < frames; ++n) {
+    std::vector<Closest> closest(framebuffers.size());
+    for (long long n = 0; n < frames && unexplained > 0; ++n) {
         if (std::fread(newer.data(), 1, newer.size(), stream.get()) != newer.size()) {
-            match.rejection = command + " ended after " + std::to_string(n) + " frames";
-            return match;
+            for (HostFrameMatch& match : matches)
+                if (!match.found) match.rejection = command + " ended after " + std::to_string(n) + " frames";
+            return matches;
         }
-        const std::size_t newer_bytes = FirstDifference(framebuffer.data(), newer.data(), newer.size());
-        if (newer_bytes == newer.size()) return {true, n, 0, ""};
-        if (!older.empty() && FirstDifference(framebuffer.data() + newer_bytes, older.data() + newer_bytes,
-                                              older.size() - newer_bytes) == older.size() - newer_bytes) {
-            const int rows = static_cast<int>((newer_bytes + kScreenStrideBytes - 1) / kScreenStrideBytes);
-            return {true, n - 1, rows, ""};
-        }
-        const int rows = RowsEqual(framebuffer, newer);
-        if (rows > closest_rows) {
-            closest = n;
-            closest_rows = rows;
+        for (std::size_t i = 0; i < framebuffers.size(); ++i) {
+            const std::string& framebuffer = framebuffers[i];
+            if (matches[i].found || framebuffer.size() != newer.size()) continue;
+            if (FirstDifference(framebuffer.data(), newer.data(), newer.size()) == newer.size()) {
+                matches[i] = {true, n, 0, ""};
+            } else if (!older.empty()) {
+                const int rows = RowsOfNewerAboveOlder(framebuffer, older, newer);
+                if (rows >= 0) matches[i] = {true, n - 1, rows, ""};
+            }
+            if (matches[i].found) {
+                --unexplained;
+                continue;
+            }
+            const int rows = RowsEqual(framebuffer, newer);
+            if (rows > closest[i].rows) closest[i] = {n, rows};
         }
         older.swap(newer);
         newer.resize(kFramebufferBytes);
     }
-    match.rejection = "no frame of the first " + std::to_string(frames) +
-                      " nor any two consecutive ones explain the framebuffer; closest: frame " +
-                      std::to_string(closest) + ", " + std::to_string(closest_rows) + " of " +
-                      std::to_string(kScreenHeight) + " rows equal";
-    return match;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        if (matches[i].found || !matches[i].rejection.empty()) continue;
+        matches[i].rejection = "no frame of the first " + std::to_string(frames) +
+                               " nor any two consecutive ones explain the framebuffer; closest: frame " +
+                               std::to_string(closest[i].frame) + ", " + std::to_string(closest[i].rows) + " of " +
+                               std::to_string(kScreenHeight) + " rows equal";
+    }
+    return matches;
 }

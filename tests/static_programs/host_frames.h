@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct HostFrameMatch {
     bool found = false;
@@ -16,6 +17,8 @@ struct HostFrameMatch {
 };
 
 // Reads the first `frames` frames of `renderer` (a host build's
-// playfield-render) and stops at the first frame, or pair of consecutive
-// frames, that explains `framebuffer`.
-HostFrameMatch MatchHostFrames(const std::string& renderer, const std::string& framebuffer, long long frames);
+// playfield-render) once and finds for each of `framebuffers` the first
+// frame, or pair of consecutive frames, that explains it; the matches are in
+// the order of `framebuffers`.
+std::vector<HostFrameMatch> MatchHostFrames(const std::string& renderer, const std::vector<std::string>& framebuffers,
+                                            long long frames);
