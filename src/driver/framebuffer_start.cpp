@@ -4,14 +4,11 @@
 #include "driver/error_text.h"
 #include "driver/framebuffer_memory.h"
 #include "driver/framebuffer_mode.h"
+#include "driver/kernel_result.h"
 
 #include <linux/fb.h>
 
 namespace {
-
-// The kernel's errors are the results from -4095 to -1; an address above
-// the middle of memory is negative as a long, and no error.
-bool Failed(long result) { return static_cast<unsigned long>(result) > static_cast<unsigned long>(-4096); }
 
 void* Refuse(MessageLine& complaint, const char* step, long result) {
     complaint << step << ": ";
@@ -25,18 +22,19 @@ void* StartFramebuffer(const char* device, const FramebufferCalls& calls, Silent
                        MessageLine& complaint) {
     complaint << "playfield: " << device << ": ";
     const long opened = calls.open_read_write(device);
-    if (Failed(opened)) return Refuse(complaint, "cannot be opened", opened);
+    if (KernelCallFailed(opened)) return Refuse(complaint, "cannot be opened", opened);
     const int descriptor = static_cast<int>(opened);
 
     unsigned file_mode = 0;
     unsigned long long file_length = 0;
     const long status = calls.file_status(descriptor, file_mode, file_length);
-    if (Failed(status)) return Refuse(complaint, "cannot be examined", status);
+    if (KernelCallFailed(status)) return Refuse(complaint, "cannot be examined", status);
 
     fb_fix_screeninfo fixed{};
     fb_var_screeninfo variable{};
-    const bool answered_fixed = !Failed(calls.ioctl(descriptor, FBIOGET_FSCREENINFO, &fixed));
-    const bool answered_variable = answered_fixed && !Failed(calls.ioctl(descriptor, FBIOGET_VSCREENINFO, &variable));
+    const bool answered_fixed = !KernelCallFailed(calls.ioctl(descriptor, FBIOGET_FSCREENINFO, &fixed));
+    const bool answered_variable =
+        answered_fixed && !KernelCallFailed(calls.ioctl(descriptor, FBIOGET_VSCREENINFO, &variable));
 
     const FramebufferNode node = FramebufferNodeOf(file_mode, file_length, answered_fixed, fixed.smem_len);
     switch (node.kind) {
@@ -59,6 +57,6 @@ void* StartFramebuffer(const char* device, const FramebufferCalls& calls, Silent
     if (!FramebufferHoldsAFrame(node, complaint)) return nullptr;
 
     const long address = calls.map_frame(descriptor);
-    if (Failed(address)) return Refuse(complaint, "cannot be mapped", address);
+    if (KernelCallFailed(address)) return Refuse(complaint, "cannot be mapped", address);
     return reinterpret_cast<void*>(address);
 }

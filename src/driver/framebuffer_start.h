@@ -15,8 +15,9 @@
 
 #include "driver/message_line.h"
 
-// The calls of the start-up. Each returns what the kernel returns: a
-// descriptor, zero or an address, or an error as its negated number.
+// The calls of the start-up. Each returns what the kernel returns
+// (driver/kernel_result.h): a descriptor, zero or an address, or an error
+// as its negated number.
 struct FramebufferCalls {
     long (*open_read_write)(const char* path);
     long (*ioctl)(int descriptor, unsigned long request, void* argument);

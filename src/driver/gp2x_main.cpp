@@ -30,7 +30,7 @@ constexpr int kStandardError = 2;
 [[noreturn]] void ReturnToMenu(MessageLine& complaint, char* const* environment) {
     complaint << "\n";
     SysWriteAll(kStandardError, complaint.text(), static_cast<unsigned long>(complaint.length()));
-    if (!SysFailed(SysChdir(kMenuDirectory))) {
+    if (!KernelCallFailed(SysChdir(kMenuDirectory))) {
         const char* const arguments[] = {kMenu, nullptr};
         SysExecve(kMenu, arguments, environment);
     }

@@ -26,7 +26,8 @@ TEST_P(Gp2xProfileArguments, SayWhyWithTheUsageAndExitTwo) {
     const Finished run = RunToEnd(command);
 
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.err, std::string("playfield-profile.gpe: ") + GetParam().reason + "\nusage: playfield-profile.gpe K\n");
+    EXPECT_EQ(run.err,
+              std::string("playfield-profile.gpe: ") + GetParam().reason + "\nusage: playfield-profile.gpe K\n");
     EXPECT_EQ(run.out, "");
 }
 
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCount{{"1", "2"}, "one argument, K, is needed"},
                     BadCount{{"0"}, "K needs a whole number from 1 to 750, not '0'"},
                     BadCount{{"751"}, "K needs a whole number from 1 to 750, not '751'"},
-                    BadCount{{"99999999999999999999"}, "K needs a whole number from 1 to 750, not '99999999999999999999'"},
+                    BadCount{{"99999999999999999999"},
+                             "K needs a whole number from 1 to 750, not '99999999999999999999'"},
                     BadCount{{"-0"}, "K needs a whole number from 1 to 750, not '-0'"},
                     BadCount{{"+1"}, "K needs a whole number from 1 to 750, not '+1'"},
                     BadCount{{""}, "K needs a whole number from 1 to 750, not ''"},

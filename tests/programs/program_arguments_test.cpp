@@ -45,6 +45,8 @@ void PrintTo(const BadArguments& bad, std::ostream* os) {
     for (const std::string& argument : bad.arguments) *os << " '" << argument << "'";
 }
 
+constexpr const char* kOneForm = "one of NAME SOURCE.png OUTPUT.cpp, --header and --catalogue is needed, alone";
+
 class ProgramArguments : public testing::TestWithParam<BadArguments> {};
 
 TEST_P(ProgramArguments, SayTheFaultInTheSameWordsAndPointToHelp) {
@@ -52,7 +54,8 @@ TEST_P(ProgramArguments, SayTheFaultInTheSameWordsAndPointToHelp) {
     if (program.path.empty()) GTEST_SKIP() << "this build has no host tools";
     ScratchDirectory scratch;
     std::vector<std::string> argv = {program.path};
-    for (const std::string& argument : GetParam().arguments) argv.push_back(argument == "@" ? scratch / "out" : argument);
+    for (const std::string& argument : GetParam().arguments)
+        argv.push_back(argument == "@" ? scratch / "out" : argument);
     const Finished run = RunToEnd(argv);
 
     EXPECT_EQ(run.exit_code, 2);
@@ -75,13 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{Program::asset_compiler, {"--header"}, "--header needs a value"},
         BadArguments{Program::render, {"--out="}, "--out needs a path"},
         BadArguments{Program::asset_compiler, {"--header="}, "--header needs a path"},
-        BadArguments{Program::render, {"--scale=-0", "--out", "@"}, "--scale needs a whole number from 1 to 16, not '-0'"},
+        BadArguments{Program::render, {"--scale=-0", "--out", "@"},
+                     "--scale needs a whole number from 1 to 16, not '-0'"},
         BadArguments{Program::render, {"--start", "+0", "--out", "@"},
                      "--start needs a whole number from 0 to 1000000000, not '+0'"},
         BadArguments{Program::asset_compiler, {"--header", "a", "--header", "b"}, "--header given twice"},
-        BadArguments{Program::asset_compiler, {}, "one of NAME SOURCE.png OUTPUT.cpp, --header and --catalogue is needed, alone"},
-        BadArguments{Program::asset_compiler, {"--header", "@", "sinus", "a.png", "@"},
-                     "one of NAME SOURCE.png OUTPUT.cpp, --header and --catalogue is needed, alone"},
+        BadArguments{Program::asset_compiler, {}, kOneForm},
+        BadArguments{Program::asset_compiler, {"--header", "@", "sinus", "a.png", "@"}, kOneForm},
         BadArguments{Program::asset_compiler, {"sinus", "a.png"}, "OUTPUT.cpp is needed"},
         BadArguments{Program::art, {}, "OUTDIR is needed"},
         BadArguments{Program::art, {""}, "an empty OUTDIR"},
