@@ -1,4 +1,4 @@
-// The lines every per-line benchmark works on: two random source lines and
+// The lines every per-line benchmark works on: four random source lines and
 // a destination, resident in cache, with room for a source that starts one
 // pixel late. Every per-line figure counts the 640 destination bytes.
 #pragma once
@@ -11,11 +11,13 @@ inline constexpr int kLineBytes = 640;
 struct BenchLines {
     alignas(64) std::uint16_t a[330];
     alignas(64) std::uint16_t b[330];
+    alignas(64) std::uint16_t c[330];
+    alignas(64) std::uint16_t d[330];
     alignas(64) std::uint16_t dst[330];
     BenchLines() {
         std::mt19937 rng(5);
-        for (auto& p : a) p = static_cast<std::uint16_t>(rng());
-        for (auto& p : b) p = static_cast<std::uint16_t>(rng());
+        for (auto* line : {a, b, c, d})
+            for (int i = 0; i < 330; ++i) line[i] = static_cast<std::uint16_t>(rng());
     }
 };
 

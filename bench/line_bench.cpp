@@ -1,4 +1,4 @@
-// Throughput of each scanline primitive in each variant that runs here, on
+// Throughput of each scanline primitive (line_primitives.def) in each variant that runs here, on
 // lines resident in cache, with even and odd source starts, beside memcpy of
 // the 640 destination bytes as the floor. Compare the figures of one run
 // only.
@@ -22,7 +22,7 @@ void MemcpyFloor(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kLineBytes);
 }
 
-void Blend(benchmark::State& state, LineBlend blend, int source_offset) {
+void Blend(benchmark::State& state, LineBlend* blend, int source_offset) {
     BenchLines& l = SharedBenchLines();
     for (auto _ : state) {
         blend(l.dst, l.a + source_offset, l.b + source_offset);
@@ -32,7 +32,18 @@ void Blend(benchmark::State& state, LineBlend blend, int source_offset) {
     state.SetBytesProcessed(state.iterations() * kLineBytes);
 }
 
-void Shift(benchmark::State& state, LineShift shift) {
+void Blend4(benchmark::State& state, LineBlend4* blend, int source_offset) {
+    BenchLines& l = SharedBenchLines();
+    const int o = source_offset;
+    for (auto _ : state) {
+        blend(l.dst, l.a + o, l.b + o, l.c + o, l.d + o);
+        benchmark::DoNotOptimize(l.dst);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kLineBytes);
+}
+
+void Shift(benchmark::State& state, LineShift* shift) {
     BenchLines& l = SharedBenchLines();
     for (auto _ : state) {
         shift(l.dst, l.a);
@@ -42,27 +53,25 @@ void Shift(benchmark::State& state, LineShift shift) {
     state.SetBytesProcessed(state.iterations() * kLineBytes);
 }
 
+// Blends with even and odd source starts; shifts, whose lines are aligned.
+template <typename Fn>
+void RegisterEvenAndOdd(const std::string& name, void (*run)(benchmark::State&, Fn*, int), Fn* fn) {
+    benchmark::RegisterBenchmark((name + "/even").c_str(), run, fn, 0);
+    benchmark::RegisterBenchmark((name + "/odd").c_str(), run, fn, 1);
+}
+void RegisterBlend(const std::string& name, LineBlend* fn) { RegisterEvenAndOdd(name, Blend, fn); }
+void RegisterBlend4(const std::string& name, LineBlend4* fn) { RegisterEvenAndOdd(name, Blend4, fn); }
+void RegisterShift(const std::string& name, LineShift* fn) { benchmark::RegisterBenchmark(name.c_str(), Shift, fn); }
+
 int RegisterAll() {
     benchmark::RegisterBenchmark("memcpy/640", MemcpyFloor);
     for (int v = 0; v < line_variant_count; ++v) {
         const LinePrimitives& set = *line_variants[v];
         if (!set.runs_here()) continue;
         const std::string prefix = std::string(set.name) + "/";
-        const struct {
-            const char* name;
-            LineBlend fn;
-        } blends[] = {{"Add", set.add},
-                      {"Sub", set.sub},
-                      {"MaskFgBg", set.mask_fg_bg},
-                      {"MAdd_MixFgBg", set.madd_mix_fg_bg},
-                      {"MSub_MixFgBg", set.msub_mix_fg_bg}};
-        for (const auto& b : blends) {
-            benchmark::RegisterBenchmark((prefix + b.name + "/even").c_str(), Blend, b.fn, 0);
-            benchmark::RegisterBenchmark((prefix + b.name + "/odd").c_str(), Blend, b.fn, 1);
-        }
-        benchmark::RegisterBenchmark((prefix + "ShiftLeft").c_str(), Shift, set.shift_left);
-        benchmark::RegisterBenchmark((prefix + "ShiftLeft2x").c_str(), Shift, set.shift_left_2x);
-        benchmark::RegisterBenchmark((prefix + "ShiftLeft4x").c_str(), Shift, set.shift_left_4x);
+#define LINE_PRIMITIVE(symbol, member, kind, short_name) Register##kind(prefix + #short_name, set.member);
+#include "line/line_primitives.def"
+#undef LINE_PRIMITIVE
     }
     return 0;
 }

@@ -12,7 +12,6 @@ usage: ratios.py BENCH.json DIR
 import json
 import sys
 
-PRIMITIVES = ["Add", "Sub", "MaskFgBg", "MAdd_MixFgBg", "MSub_MixFgBg", "ShiftLeft", "ShiftLeft2x", "ShiftLeft4x"]
 SCREENS = ["screen1", "screen2", "screen3", "screen4", "screen5"]
 EIGHT_LAYERS = {"screen2", "screen3"}
 
@@ -39,6 +38,16 @@ def variants_in(times):
     return seen
 
 
+def primitives_in(times, variant):
+    """The primitives measured, in the benchmark's order (that of the list of primitives)."""
+    seen = []
+    for name in times:
+        parts = name.split("/")
+        if parts[0] == variant and parts[1] not in seen:
+            seen.append(parts[1])
+    return seen
+
+
 def line_time(times, variant, primitive, start):
     if primitive.startswith("Shift"):
         return times.get(f"{variant}/{primitive}")
@@ -55,12 +64,13 @@ def main():
     sdl = times["sdl2/BlitSurface_alpha128"]
     pixman = times["pixman/OVER_r5g6b5_mask50"]
     best = variants[-1]
+    primitives = primitives_in(times, variants[0])
 
     print(f"memcpy of 640 bytes: {floor:.1f} ns per line (the 1.00 of the first table)\n")
     print("Time per line / memcpy of 640 bytes (lower is faster; even / odd source start):\n")
     print("| primitive | " + " | ".join(variants) + " |")
     print("|---|" + "---|" * len(variants))
-    for p in PRIMITIVES:
+    for p in primitives:
         cells = []
         for v in variants:
             even = line_time(times, v, p, "even")
@@ -90,7 +100,7 @@ def main():
 
     with open(f"{out_dir}/lines.dat", "w") as f:
         f.write("primitive " + " ".join(variants) + " SDL2/pixman\n")
-        for p in PRIMITIVES:
+        for p in primitives:
             f.write(p.replace("_MixFgBg", "") + " " +
                     " ".join(f"{line_time(times, v, p, 'even') / floor:.4f}" for v in variants) + " NaN\n")
         blanks = " ".join("NaN" for _ in variants)

@@ -20,7 +20,9 @@ target_link_options(playfield_gp2x_runtime INTERFACE -nostdlib -static -no-pie -
 
 function(playfield_add_gp2x_program target output_name)
   add_executable(${target} ${ARGN})
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output_name} SUFFIX .gpe)
+  # Its tests carry the label gp2x, which the gp2x test preset runs: the
+  # rest of the build is the armv4t build's, whose suites test it.
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output_name} SUFFIX .gpe PLAYFIELD_TEST_LABELS gp2x)
   target_link_libraries(${target} PRIVATE
     playfield_gp2x_runtime playfield_line_armv4_direct
     playfield_playlist playfield_effects playfield_scroller playfield_assets playfield_screen

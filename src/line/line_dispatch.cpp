@@ -42,36 +42,18 @@ void UseLinePrimitives(const LinePrimitives& set) { selected = &set; }
 
 const LinePrimitives& SelectedLinePrimitives() { return *selected; }
 
+// Each kind's parameters, and the same names passed on.
+#define LINE_PARAMETERS_Blend (std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b)
+#define LINE_ARGUMENTS_Blend (dst, a, b)
+#define LINE_PARAMETERS_Blend4 \
+    (std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c, const std::uint16_t* d)
+#define LINE_ARGUMENTS_Blend4 (dst, a, b, c, d)
+#define LINE_PARAMETERS_Shift (std::uint16_t* dst, const std::uint16_t* src)
+#define LINE_ARGUMENTS_Shift (dst, src)
+
 extern "C" {
-
-int RGB16bppLineAdd(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
-    return selected->add(dst, a, b);
-}
-
-int RGB16bppLineAdd4(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c,
-                     const std::uint16_t* d) {
-    return selected->add4(dst, a, b, c, d);
-}
-
-int RGB16bppLineSub(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
-    return selected->sub(dst, a, b);
-}
-
-int RGB16bppLineMaskFgBg(std::uint16_t* dst, const std::uint16_t* fg, const std::uint16_t* bg) {
-    return selected->mask_fg_bg(dst, fg, bg);
-}
-
-int RGB16bppLineMAdd_MixFgBg(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
-    return selected->madd_mix_fg_bg(dst, a, b);
-}
-
-int RGB16bppLineMSub_MixFgBg(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {
-    return selected->msub_mix_fg_bg(dst, a, b);
-}
-
-int ShiftLineLeft(std::uint16_t* dst, const std::uint16_t* src) { return selected->shift_left(dst, src); }
-
-int ShiftLineLeft2x(std::uint16_t* dst, const std::uint16_t* src) { return selected->shift_left_2x(dst, src); }
-
-int ShiftLineLeft4x(std::uint16_t* dst, const std::uint16_t* src) { return selected->shift_left_4x(dst, src); }
+#define LINE_PRIMITIVE(symbol, member, kind, short_name) \
+    int symbol LINE_PARAMETERS_##kind { return selected->member LINE_ARGUMENTS_##kind; }
+#include "line/line_primitives.def"
+#undef LINE_PRIMITIVE
 }

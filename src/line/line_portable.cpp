@@ -1,4 +1,4 @@
-// The portable form of the nine scanline primitives: the reference that
+// The portable form of the scanline primitives: the reference that
 // every faster variant must match bit for bit, and the fallback on targets
 // without one.
 //
@@ -146,13 +146,7 @@ bool AlwaysRuns() { return true; }
 const LinePrimitives line_primitives_portable = {
     "portable",
     AlwaysRuns,
-    RGB16bppLineAdd_C,
-    RGB16bppLineAdd4_C,
-    RGB16bppLineSub_C,
-    RGB16bppLineMaskFgBg_C,
-    RGB16bppLineMAdd_MixFgBg_C,
-    RGB16bppLineMSub_MixFgBg_C,
-    ShiftLineLeft_C,
-    ShiftLineLeft2x_C,
-    ShiftLineLeft4x_C,
+#define LINE_PRIMITIVE(symbol, member, kind, short_name) symbol##_C,
+#include "line/line_primitives.def"
+#undef LINE_PRIMITIVE
 };

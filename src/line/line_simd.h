@@ -114,17 +114,17 @@ int VectorShiftLine(std::uint16_t* dst, const std::uint16_t* src) {
 template <class V>
 constexpr LinePrimitives VectorLinePrimitives(const char* name, bool (*runs_here)()) {
     return {
-        name,
-        runs_here,
-        VectorBlendLine<V, AddPixels<V>>,
-        VectorBlendLine<V, Add4Pixels<V>>,
-        VectorBlendLine<V, SubPixels<V>>,
-        VectorBlendLine<V, MaskPixels<V>>,
-        VectorBlendLine<V, MixPixels<V, AddPixels<V>>>,
-        VectorBlendLine<V, MixPixels<V, SubPixels<V>>>,
-        VectorShiftLine<V, 1>,
-        VectorShiftLine<V, 2>,
-        VectorShiftLine<V, 4>,
+        .name = name,
+        .runs_here = runs_here,
+        .add = VectorBlendLine<V, AddPixels<V>>,
+        .add4 = VectorBlendLine<V, Add4Pixels<V>>,
+        .sub = VectorBlendLine<V, SubPixels<V>>,
+        .mask_fg_bg = VectorBlendLine<V, MaskPixels<V>>,
+        .madd_mix_fg_bg = VectorBlendLine<V, MixPixels<V, AddPixels<V>>>,
+        .msub_mix_fg_bg = VectorBlendLine<V, MixPixels<V, SubPixels<V>>>,
+        .shift_left = VectorShiftLine<V, 1>,
+        .shift_left_2x = VectorShiftLine<V, 2>,
+        .shift_left_4x = VectorShiftLine<V, 4>,
     };
 }
 

@@ -1,30 +1,19 @@
 // The per-instruction-set forms of the scanline primitives.
 //
-// Each variant is a complete set of the nine primitives, bit-identical to
-// the portable form (line_portable.cpp), which is the reference and the
-// fallback on every target. The public symbols of line.h call the set
+// Each variant is a complete set of the primitives of line_primitives.def,
+// bit-identical to the portable form (line_portable.cpp), which is the
+// reference and the fallback on every target. The public symbols of line.h call the set
 // chosen once at start-up; nothing tests the processor per call.
 #pragma once
 
-#include <cstdint>
-
-using LineBlend = int (*)(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b);
-using LineBlend4 = int (*)(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c,
-                           const std::uint16_t* d);
-using LineShift = int (*)(std::uint16_t* dst, const std::uint16_t* src);
+#include "line/line.h"
 
 struct LinePrimitives {
     const char* name;
     bool (*runs_here)();  // whether this processor can execute the set
-    LineBlend add;
-    LineBlend4 add4;
-    LineBlend sub;
-    LineBlend mask_fg_bg;
-    LineBlend madd_mix_fg_bg;
-    LineBlend msub_mix_fg_bg;
-    LineShift shift_left;
-    LineShift shift_left_2x;
-    LineShift shift_left_4x;
+#define LINE_PRIMITIVE(symbol, member, kind, short_name) Line##kind* member;
+#include "line/line_primitives.def"
+#undef LINE_PRIMITIVE
 };
 
 extern const LinePrimitives line_primitives_portable;

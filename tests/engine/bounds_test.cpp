@@ -52,6 +52,9 @@ protected:
     void SetUp() override {
         const LinePrimitives& set = *line_variants[GetParam()];
         if (!set.runs_here()) GTEST_SKIP() << set.name << " does not run on this processor";
+        if (&set == &line_primitives_portable && kTestEmulator.ends_with("-cpu arm926"))
+            GTEST_SKIP() << "the portable set's cycles take minutes under " << kTestEmulator
+                         << "; the armv4 set's run here, the portable set's in the native builds";
         UseLinePrimitives(set);
     }
     void TearDown() override { UseLinePrimitives(selected_before_); }
@@ -60,9 +63,22 @@ private:
     const LinePrimitives& selected_before_ = SelectedLinePrimitives();
 };
 
-TEST_P(PlaylistBounds, NoReadPastTheEndOfAnyImage) { PlayTwoCyclesFromGuardedCopies(Flush::AgainstTheEnd); }
+// The sanitizer build checks the reads in the compiled-in images' case.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
-TEST_P(PlaylistBounds, NoReadBeforeTheStartOfAnyImage) { PlayTwoCyclesFromGuardedCopies(Flush::AgainstTheStart); }
+TEST_P(PlaylistBounds, NoReadPastTheEndOfAnyImage) {
+    if (kSanitized) GTEST_SKIP() << "AddressSanitizer checks the compiled-in images' reads instead";
+    PlayTwoCyclesFromGuardedCopies(Flush::AgainstTheEnd);
+}
+
+TEST_P(PlaylistBounds, NoReadBeforeTheStartOfAnyImage) {
+    if (kSanitized) GTEST_SKIP() << "AddressSanitizer checks the compiled-in images' reads instead";
+    PlayTwoCyclesFromGuardedCopies(Flush::AgainstTheStart);
+}
 
 TEST_P(PlaylistBounds, NoReadOutsideTheCompiledInImages) {
     std::vector<std::uint16_t> framebuffer(kScreenWidth * kScreenHeight);

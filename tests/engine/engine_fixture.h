@@ -12,7 +12,13 @@
 
 #include <cstdint>
 #include <random>
+#include <string_view>
 #include <vector>
+
+// What runs the test program in a cross build, an emulator executing the
+// target's instructions one by one ("" in a native build): the cases too
+// slow for it skip there, saying so.
+inline constexpr std::string_view kTestEmulator = PLAYFIELD_TEST_EMULATOR;
 
 // A test of engine state: the effects, the scroller, the image table and
 // the line buffers are as at program load when it begins, and put back so

@@ -40,6 +40,8 @@ using PlaylistCycle = EngineTest;
 // their counts, and frame 7250 is screen1 resuming from its state after
 // its first 1000 frames.
 TEST_F(PlaylistCycle, SteppingACycleResumesEachEffect) {
+    if (!kTestEmulator.empty())
+        GTEST_SKIP() << "a whole cycle takes minutes under " << kTestEmulator << "; the native builds step it";
     RandomImages images;
     std::vector<std::uint16_t> framebuffer(kScreenWidth * kScreenHeight);
     PlaylistPosition position;

@@ -12,22 +12,27 @@
 struct LineOpCase {
     const char* name;
     LineOp op;
-    LineBlend LinePrimitives::*blend;    // two sources, or null
-    LineBlend4 LinePrimitives::*blend4;  // four sources, or null
-    LineShift LinePrimitives::*shifter;  // one source, or null
+    LineBlend* LinePrimitives::*blend;    // two sources, or null
+    LineBlend4* LinePrimitives::*blend4;  // four sources, or null
+    LineShift* LinePrimitives::*shifter;  // one source, or null
     int sources() const { return blend4 ? 4 : blend ? 2 : 1; }
 };
 
+constexpr LineOpCase LineCase(const char* name, LineOp op, LineBlend* LinePrimitives::*blend) {
+    return {name, op, blend, nullptr, nullptr};
+}
+constexpr LineOpCase LineCase(const char* name, LineOp op, LineBlend4* LinePrimitives::*blend4) {
+    return {name, op, nullptr, blend4, nullptr};
+}
+constexpr LineOpCase LineCase(const char* name, LineOp op, LineShift* LinePrimitives::*shifter) {
+    return {name, op, nullptr, nullptr, shifter};
+}
+
 inline constexpr LineOpCase kLineOps[] = {
-    {"Add", LineOp::Add, &LinePrimitives::add, nullptr, nullptr},
-    {"Add4", LineOp::Add4, nullptr, &LinePrimitives::add4, nullptr},
-    {"Sub", LineOp::Sub, &LinePrimitives::sub, nullptr, nullptr},
-    {"MaskFgBg", LineOp::MaskFgBg, &LinePrimitives::mask_fg_bg, nullptr, nullptr},
-    {"MAdd_MixFgBg", LineOp::MAddMix, &LinePrimitives::madd_mix_fg_bg, nullptr, nullptr},
-    {"MSub_MixFgBg", LineOp::MSubMix, &LinePrimitives::msub_mix_fg_bg, nullptr, nullptr},
-    {"ShiftLeft", LineOp::Shift1, nullptr, nullptr, &LinePrimitives::shift_left},
-    {"ShiftLeft2x", LineOp::Shift2, nullptr, nullptr, &LinePrimitives::shift_left_2x},
-    {"ShiftLeft4x", LineOp::Shift4, nullptr, nullptr, &LinePrimitives::shift_left_4x},
+#define LINE_PRIMITIVE(symbol, member, kind, short_name) \
+    LineCase(#short_name, LineOp::short_name, &LinePrimitives::member),
+#include "line/line_primitives.def"
+#undef LINE_PRIMITIVE
 };
 
 inline constexpr int kMaxLineSources = 4;

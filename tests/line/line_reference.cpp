@@ -43,21 +43,21 @@ Line ReferenceLine(LineOp op, const Line& a, const Line& b, const Line& c, const
         case LineOp::MaskFgBg:
             for (int i = 0; i < 320; ++i) out[i] = Opaque(a[i]) ? a[i] : b[i];
             break;
-        case LineOp::MAddMix:
-        case LineOp::MSubMix:
+        case LineOp::MAdd_MixFgBg:
+        case LineOp::MSub_MixFgBg:
             for (int i = 0; i < 320; i += 2) {
                 std::uint16_t odd = a[i + 1];
                 for (int k = i; k < i + 2; ++k) {
                     if (MixFlag(odd)) out[k] = b[k];
                     else if (Opaque(odd)) out[k] = a[k];
-                    else out[k] = op == LineOp::MAddMix ? AddPixel(a[k], b[k]) : SubPixel(a[k], b[k]);
+                    else out[k] = op == LineOp::MAdd_MixFgBg ? AddPixel(a[k], b[k]) : SubPixel(a[k], b[k]);
                 }
             }
             break;
-        case LineOp::Shift1:
-        case LineOp::Shift2:
-        case LineOp::Shift4: {
-            int n = op == LineOp::Shift1 ? 1 : op == LineOp::Shift2 ? 2 : 4;
+        case LineOp::ShiftLeft:
+        case LineOp::ShiftLeft2x:
+        case LineOp::ShiftLeft4x: {
+            int n = op == LineOp::ShiftLeft ? 1 : op == LineOp::ShiftLeft2x ? 2 : 4;
             for (int i = 0; i < 320 - n; ++i) out[i] = a[i + n];
             break;
         }

@@ -8,7 +8,12 @@
 
 using Line = std::array<std::uint16_t, 320>;
 
-enum class LineOp { Add, Add4, Sub, MaskFgBg, MAddMix, MSubMix, Shift1, Shift2, Shift4 };
+// The primitives by their short names.
+enum class LineOp {
+#define LINE_PRIMITIVE(symbol, member, kind, short_name) short_name,
+#include "line/line_primitives.def"
+#undef LINE_PRIMITIVE
+};
 
 // The expected output for inputs a, b, c and d: the shifters read a alone,
 // the four-line blend all four, the other blends a and b.

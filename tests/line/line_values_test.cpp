@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         if (!set().runs_here()) GTEST_SKIP() << set().name << " does not run on this processor";
     }
-    Line Blend(LineBlend LinePrimitives::*op, const Line& a, const Line& b) {
+    Line Blend(LineBlend* LinePrimitives::*op, const Line& a, const Line& b) {
         alignas(4) Line out;
         (set().*op)(out.data(), a.data(), b.data());
         return out;
@@ -33,7 +33,7 @@ protected:
 TEST_P(LineValuesTest, UniformLinesGiveTheStatedPixels) {
     struct Case {
         const char* what;
-        LineBlend LinePrimitives::*op;
+        LineBlend* LinePrimitives::*op;
         std::uint16_t a, b, expected;
     };
     const Case cases[] = {
@@ -79,7 +79,7 @@ TEST_P(LineValuesTest, MixesDecidePerPairFromTheOddPixel) {
         {"neither flag blends, whatever the even pixel holds", 0x0820, 0x1000, '+'},
     };
     const Line b = Filled(0x7777);
-    for (LineBlend LinePrimitives::*op : {&LinePrimitives::madd_mix_fg_bg, &LinePrimitives::msub_mix_fg_bg}) {
+    for (LineBlend* LinePrimitives::*op : {&LinePrimitives::madd_mix_fg_bg, &LinePrimitives::msub_mix_fg_bg}) {
         const bool add = op == &LinePrimitives::madd_mix_fg_bg;
         for (const Case& c : cases) {
             Line a = Filled(0);
@@ -97,7 +97,7 @@ TEST_P(LineValuesTest, MixesDecidePerPairFromTheOddPixel) {
 
 TEST_P(LineValuesTest, ShiftersMoveTheIndexLine) {
     struct Case {
-        LineShift LinePrimitives::*op;
+        LineShift* LinePrimitives::*op;
         int n;
     };
     for (const Case& c : {Case{&LinePrimitives::shift_left, 1}, Case{&LinePrimitives::shift_left_2x, 2},
@@ -117,7 +117,7 @@ TEST_P(LineValuesTest, ShiftersMoveTheIndexLine) {
 
 TEST_P(LineValuesTest, RepeatedShiftsClearTheLineAndNothingPastIt) {
     struct Case {
-        LineShift LinePrimitives::*op;
+        LineShift* LinePrimitives::*op;
         int repeats;
     };
     for (const Case& c : {Case{&LinePrimitives::shift_left, 320}, Case{&LinePrimitives::shift_left_2x, 160},

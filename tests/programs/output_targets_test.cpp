@@ -41,7 +41,7 @@ const Writer kWriters[] = {
     {"contact_sheet", &kRenderProgram, {"--contact-sheet", "@"}, "effects.png"},
     {"video", &kRenderProgram, {"--frames", "2", "--scale", "1", "--out", "@"}, "clip.gif", true},
     {"exported_assets", &kRenderProgram, {"--export-assets", "#"}, "text.bin"},
-    {"asset_compiler_header", &kAssetCompiler, {"--header", "@"}, "images.h"},
+    {"asset_compiler", &kAssetCompiler, {"font1", PLAYFIELD_ASSETS_DIR "/font1.png", "@"}, "font1.cpp"},
 };
 
 // The names a writer puts in its directory.

@@ -45,8 +45,6 @@ void PrintTo(const BadArguments& bad, std::ostream* os) {
     for (const std::string& argument : bad.arguments) *os << " '" << argument << "'";
 }
 
-constexpr const char* kOneForm = "one of NAME SOURCE.png OUTPUT.cpp, --header and --catalogue is needed, alone";
-
 class ProgramArguments : public testing::TestWithParam<BadArguments> {};
 
 TEST_P(ProgramArguments, SayTheFaultInTheSameWordsAndPointToHelp) {
@@ -75,17 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{Program::render, {"--out", "@", "extra"}, "unknown argument 'extra'"},
         BadArguments{Program::asset_sheet, {"@", "extra"}, "unknown argument 'extra'"},
         BadArguments{Program::render, {"--out"}, "--out needs a value"},
-        BadArguments{Program::asset_compiler, {"--header"}, "--header needs a value"},
         BadArguments{Program::render, {"--out="}, "--out needs a path"},
-        BadArguments{Program::asset_compiler, {"--header="}, "--header needs a path"},
         BadArguments{Program::render, {"--scale=-0", "--out", "@"},
                      "--scale needs a whole number from 1 to 16, not '-0'"},
         BadArguments{Program::render, {"--start", "+0", "--out", "@"},
                      "--start needs a whole number from 0 to 1000000000, not '+0'"},
-        BadArguments{Program::asset_compiler, {"--header", "a", "--header", "b"}, "--header given twice"},
-        BadArguments{Program::asset_compiler, {}, kOneForm},
-        BadArguments{Program::asset_compiler, {"--header", "@", "sinus", "a.png", "@"}, kOneForm},
+        BadArguments{Program::asset_compiler, {"sinus", "a.png", "@", "extra"}, "unknown argument 'extra'"},
+        BadArguments{Program::asset_compiler, {}, "NAME is needed"},
+        BadArguments{Program::asset_compiler, {"sinus"}, "SOURCE.png is needed"},
         BadArguments{Program::asset_compiler, {"sinus", "a.png"}, "OUTPUT.cpp is needed"},
+        BadArguments{Program::asset_compiler, {"sinus", "", "@"}, "an empty SOURCE.png"},
         BadArguments{Program::art, {}, "OUTDIR is needed"},
         BadArguments{Program::art, {""}, "an empty OUTDIR"},
         BadArguments{Program::art, {"@", "bogus"}, "no image named bogus"},

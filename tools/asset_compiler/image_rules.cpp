@@ -1,5 +1,4 @@
-// The laws of the compiled-in images and the search for the first pixel
-// that breaks one. Rules are tried in a fixed order (size, transparency,
+// The search for the first pixel that breaks a law of its image. Rules are tried in a fixed order (size, transparency,
 // colour range, tile) so a PNG always fails with the same message.
 #include "asset_compiler/image_rules.h"
 
@@ -7,19 +6,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr ImageRules kRules[] = {
-#define IMAGE(image_name, image_width, image_height, ...) \
-    {.name = #image_name, .width = image_width, .height = image_height __VA_OPT__(, ) __VA_ARGS__},
-#include "image_list.def"
-#undef IMAGE
-};
-
-static_assert([] {
-    for (const ImageRules& r : kRules)
-        if (r.width % 2 != 0 || r.width % r.tile_width != 0 || r.height % r.tile_height != 0) return false;
-    return true;
-}(), "every image has an even width and a whole number of tiles");
 
 std::string Hex(std::uint16_t p) {
     char text[8];
@@ -68,10 +54,8 @@ std::string FirstPixel(const Image565& image, Check broken) {
 
 }  // namespace
 
-std::span<const ImageRules> AllImageRules() { return kRules; }
-
 const ImageRules* FindImageRules(const std::string& name) {
-    for (const ImageRules& r : kRules)
+    for (const ImageRules& r : kImageRules)
         if (name == r.name) return &r;
     return nullptr;
 }

@@ -1,10 +1,7 @@
 // playfield-asset-compiler: checks one image's PNG source against the laws
-// of that image and turns it into C++, or writes the header that declares
-// the images or the catalogue that lists them.
+// of that image (assets/image_list.def) and turns its pixels into C++.
 //
 //   playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp
-//   playfield-asset-compiler --header OUTPUT.h
-//   playfield-asset-compiler --catalogue OUTPUT.cpp
 //
 // A PNG that breaks a law fails with one line naming the file, the pixel
 // and the law (a wrong size is refused from the header, before any pixel
@@ -17,7 +14,6 @@
 #include "files/png565.h"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,31 +29,15 @@ int WriteSource(const std::string& path, const std::string& text) {
     return error.empty() ? 0 : Fail(error);
 }
 
-constexpr char kUsage[] =
-    "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n"
-    "       playfield-asset-compiler --header OUTPUT.h\n"
-    "       playfield-asset-compiler --catalogue OUTPUT.cpp\n";
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<std::string> header, catalogue;
     std::vector<std::string> words;
-    CommandLine line("playfield-asset-compiler", kUsage);
-    line.Text("--header", "path", header);
-    line.Text("--catalogue", "path", catalogue);
-    line.Operands({"NAME", "SOURCE.png", "OUTPUT.cpp"}, 0, 3, words);
-    std::string fault = line.Read(argc, argv);
-    if (fault.empty() && !line.requested()) {
-        if ((header ? 1 : 0) + (catalogue ? 1 : 0) + (words.empty() ? 0 : 1) != 1)
-            fault = "one of NAME SOURCE.png OUTPUT.cpp, --header and --catalogue is needed, alone";
-        else if (!words.empty() && words.size() < 3)
-            fault = std::string(words.size() == 1 ? "SOURCE.png" : "OUTPUT.cpp") + " is needed";
-    }
+    CommandLine line("playfield-asset-compiler", "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n");
+    line.Operands({"NAME", "SOURCE.png", "OUTPUT.cpp"}, 3, 3, words);
+    const std::string fault = line.Read(argc, argv);
     if (!fault.empty()) return line.Refuse(fault);
     if (line.requested()) return line.Answer();
-    if (header) return WriteSource(*header, HeaderSource());
-    if (catalogue) return WriteSource(*catalogue, CatalogueSource());
 
     const std::string& path = words[1];
     const ImageRules* rules = FindImageRules(words[0]);

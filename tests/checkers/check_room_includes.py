@@ -1,19 +1,20 @@
 #!/usr/bin/env python3
 """Fails unless every source of src/ and assets/ includes only what its room may.
 
-    check_room_includes.py TREE [GENERATED_ROOT]
+    check_room_includes.py TREE [GENERATED...]
 
-TREE is the top of the source tree; GENERATED_ROOT an include root of the
-build holding generated files of the images (assets/...), which belong to
-the assets room. A quoted include names a file from the including file's
-directory, from TREE/src or from TREE; one that names no file, or a file of
-a room the includer may not include, breaks a law, as does a system header
-outside the room's list. Each broken law is one line: the file, the line
-and the include.
+TREE is the top of the source tree; GENERATED are sources the build
+generates for the assets room (the images' pixels). A quoted include names
+a file from the including file's directory, from TREE/src or from TREE; one
+that names no file, or a file of a room the includer may not include,
+breaks a law, as does a system header outside the room's list. Each broken
+law is one line: the file, the line and the include.
 """
 import re
 import sys
 from pathlib import Path
+
+from laws import usage
 
 # What a freestanding build has: no operating system, no C library beyond
 # the memory-block functions.
@@ -57,10 +58,10 @@ def room_of(relative):
     return None
 
 
-def broken_laws(path, relative, room, tree, generated_root):
+def broken_laws(path, relative, room, tree):
     """One line per include of the file at `path` that breaks its room's law."""
     _, _, may_include, system_headers = next(r for r in ROOMS if r[0] == room)
-    roots = [path.parent, tree / "src", tree] + ([generated_root] if generated_root else [])
+    roots = [path.parent, tree / "src", tree]
     for number, line in enumerate(path.read_text().splitlines(), start=1):
         match = INCLUDE.match(line)
         if not match:
@@ -75,43 +76,30 @@ def broken_laws(path, relative, room, tree, generated_root):
         if found is None:
             yield f'{where} includes "{header}", which names no file'
             continue
-        target = room_of_found(found, tree, generated_root)
+        inside = found.resolve().is_relative_to(tree.resolve())
+        target = room_of(found.resolve().relative_to(tree.resolve()).as_posix()) if inside else None
         if target != room and target not in may_include:
             yield f'{where} includes "{header}": {room} may not include {target or "a file of no room"}'
 
 
-def room_of_found(found, tree, generated_root):
-    """The room of an included file, found under the tree or the generated root."""
-    for top in (generated_root, tree):
-        if top and found.resolve().is_relative_to(top.resolve()):
-            return room_of(found.resolve().relative_to(top.resolve()).as_posix())
-    return None
-
-
 def main(argv):
-    if len(argv) not in (2, 3):
-        print("usage: check_room_includes.py TREE [GENERATED_ROOT]", file=sys.stderr)
-        return 2
+    if len(argv) < 2:
+        usage("check_room_includes.py TREE [GENERATED...]")
     tree = Path(argv[1])
-    generated_root = Path(argv[2]) if len(argv) == 3 else None
-    files = [(p, p.relative_to(tree).as_posix()) for top in ("src", "assets") for p in sorted((tree / top).rglob("*"))]
-    if generated_root:
-        files += [(p, p.relative_to(generated_root).as_posix()) for p in sorted(generated_root.rglob("*"))]
-    checked = 0
+    files = [(p, room_of(p.relative_to(tree).as_posix()))
+             for top in ("src", "assets") for p in sorted((tree / top).rglob("*")) if p.suffix in SOURCE_SUFFIXES]
+    files += [(Path(p), "assets") for p in argv[2:]]
     broken = []
-    for path, relative in files:
-        if path.suffix not in SOURCE_SUFFIXES:
-            continue
-        room = room_of(relative)
+    for path, room in files:
+        relative = path.relative_to(tree).as_posix() if path.is_relative_to(tree) else path.as_posix()
         if room is None:
             broken.append(f"{relative} lies in no room")
-            continue
-        checked += 1
-        broken += broken_laws(path, relative, room, tree, generated_root)
+        else:
+            broken += broken_laws(path, relative, room, tree)
     if broken:
         print("\n".join(broken))
         return 1
-    print(f"the {checked} files of the rooms include only what their rooms may")
+    print(f"the {len(files)} files of the rooms include only what their rooms may")
     return 0
 
 
