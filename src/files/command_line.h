@@ -4,10 +4,9 @@
 // next argument is the value, whatever it holds); a flag is `--name` alone
 // and takes no value; a word that does not begin with '-' (or is "-") is
 // an operand, where the program takes operands; any other word is a
-// fault. A number is decimal
-// digits alone, within the option's range: no sign, no space, no point, so
-// "-0" and "+1" are refused. An option given twice is a fault, or, where
-// the program says so, its last value stands.
+// fault. A number is decimal digits alone, within the option's range: no
+// sign, no space, no point, so "-0" and "+1" are refused. An option given
+// twice is a fault, or, where the program says so, its last value stands.
 //
 // The standing requests (`--help`, or `-h`) are every program's: the
 // reading ends where one stands, and the program answers it, on standard
