@@ -1,5 +1,6 @@
-# The GP2X programs: playfield.gpe, the demo for the handheld, and
-# playfield-profile.gpe, its frames for the device model (tools/device-model).
+# The GP2X programs: playfield.gpe, the demo for the handheld, and for the
+# device model (tools/device-model) playfield-profile.gpe, its frames, and
+# playfield-plain-structure.gpe, the model's calibration piece.
 #
 # Each is a static ET_EXEC without interpreter or dynamic section that links
 # no C library, no C++ runtime and no libgcc: its own start routine, system
@@ -30,4 +31,6 @@ function(playfield_add_gp2x_program target output_name)
 endfunction()
 
 playfield_add_gp2x_program(playfield-gpe playfield gp2x_main.cpp)
-playfield_add_gp2x_program(playfield-profile-gpe playfield-profile gp2x_profile_main.cpp)
+playfield_add_gp2x_program(playfield-profile-gpe playfield-profile gp2x_profile_main.cpp gp2x_profile.cpp)
+playfield_add_gp2x_program(playfield-plain-structure-gpe playfield-plain-structure gp2x_plain_structure_main.cpp
+                           gp2x_profile.cpp)

@@ -34,6 +34,10 @@ ROOMS = [
                          "src/driver/framebuffer_memory.", "src/driver/error_text.", "src/driver/kernel_result.h",
                          "src/driver/message_line."],
      ["screen"], FREESTANDING | {"linux/fb.h", "linux/errno.h"}),
+    # The device model's calibration piece renders rows of its own from the
+    # effects' parts, so that the engine's changes do not move it.
+    ("calibration piece", ["src/driver/gp2x_plain_structure_main.cpp"],
+     ["device programs", "effects", "scroller", "assets", "line", "screen"], FREESTANDING),
     ("device programs", ["src/driver/"], ["device start-up", "playlist", "screen", "line"], ANY_HEADER),
     ("line", ["src/line/"], [], FREESTANDING),
     ("assets", ["assets/"], [], FREESTANDING),

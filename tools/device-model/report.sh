@@ -1,98 +1,233 @@
 #!/usr/bin/env bash
-# The device model's table: how fast every effect runs on the GP2X's
-# 200 MHz ARM920T, frame by frame.
+# The device model's report: how fast the GP2X's 200 MHz ARM920T, with its
+# caches, its write buffer and its SDRAM, would run the calibration piece
+# and every effect, frame by frame.
 #
-#   tools/device-model/report.sh [--frames K] [--fill CYCLES]
+#   tools/device-model/report.sh [--frames K] [--sensitivity] [PRICE=VALUE ...]
 #
-# Builds the host renderer and the model (preset gcc) and the profiling
-# program (preset gp2x), runs the profiling program under qemu-arm with the
-# model over the first K frames (default 400) of every effect's run in the first and the second pass of the playlist, and
-# prints per window the min / mean / max of the modelled cycles, the frames
-# per second they mean at 200 MHz, the mean counts behind them, and whether
-# every frame's digest equals that of the host renderer's same frame. Ends
-# with the frames over the display's rate (60 per second, at most 3.33 M
-# cycles); exits 1 if any frame differs from the host's.
+# Builds what it needs (installing, as root, the Debian packages of the
+# builds, scripts/require-packages.sh): the host renderer and the model
+# (preset gcc), then the profiling program and the calibration piece
+# (preset gp2x, which takes the gcc build's asset compiler). Runs both under qemu-arm with the model
+# (device_model.cpp says what it counts and prices) and prints:
 #
-# CYCLES (default 30) is the cost of one cache line fill. The per-frame
-# counts stay in build/gcc/tools/device-model/frames.txt, one line per
-# frame from program start, in the columns device_model.c names.
+# - the pricing: every parameter the model used (its defaults are the
+#   calibrated pricing; a PRICE=VALUE overrides one, for instance fill=30,
+#   row=0, word=2, banks=1, row_bytes=2048, branch=2, replacement=round-robin,
+#   fb_map=bufferable);
+# - the calibration: the plain structure (playfield-plain-structure.gpe),
+#   K frames of eight layers and K of four, per structure the min / mean /
+#   max cycles and the frames per second at the mean and the worst frame;
+# - the engine: the first K frames (default 400) of every effect in the
+#   first and in the second pass of the playlist (playfield-profile.gpe),
+#   the same figures and the counts behind them, and whether every frame's
+#   digest equals that of the host renderer's same frame.
+#
+# Ends with the frames over the display's rate (60 per second, at most
+# 3.33 M cycles); exits 1 if any frame differs from the host's.
+# --sensitivity then prices both programs again with each cost at -50 % and
+# +50 %, with one bank (a single open row), and with each other framebuffer
+# mapping, and prints the mean of each structure and the worst frame of
+# each effect under each (several minutes more). The per-frame counts of
+# the main run stay in build/gcc/tools/device-model/, engine.txt and
+# plain.txt, in the columns device_model.cpp names in their second line.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+usage="usage: $0 [--frames K] [--sensitivity] [PRICE=VALUE ...]"
 frames=400
-fill=30
+sensitivity=false
+prices=()
 while [ $# -gt 0 ]; do
     case "$1" in
-        --frames) frames=$2; shift 2 ;;
-        --fill) fill=$2; shift 2 ;;
-        *) echo "usage: $0 [--frames K] [--fill CYCLES]" >&2; exit 2 ;;
+        --frames) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; frames=$2; shift 2 ;;
+        --sensitivity) sensitivity=true; shift ;;
+        [a-z_]*=*) prices+=("$1"); shift ;;
+        *) echo "$usage" >&2; exit 2 ;;
     esac
 done
+
+. scripts/require-packages.sh
+require_packages "${PLAYFIELD_BUILD_PACKAGES[@]}" "${PLAYFIELD_CROSS_PACKAGES[@]}"
 
 readonly clock_hz=200000000
 readonly display_fps=60
 readonly frame_bytes=153600
+readonly jobs=4
 model_dir=build/gcc/tools/device-model
+plugin=$model_dir/libplayfield-device-model.so
+profile=build/gp2x/src/driver/playfield-profile.gpe
+plain=build/gp2x/src/driver/playfield-plain-structure.gpe
+render=build/gcc/frontends/render/playfield-render
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-echo "== building the renderer, the profiling program and the model" >&2
+echo "== building the renderer and the model (gcc), the profiling program and the calibration piece (gp2x)" >&2
 [ -f build/gcc/CMakeCache.txt ] || cmake --preset gcc >/dev/null
-cmake --build --preset gcc -j6 --target playfield-render playfield-device-model >/dev/null
+cmake --build --preset gcc -j"$jobs" --target playfield-asset-compiler playfield-render playfield-device-model >/dev/null
 [ -f build/gp2x/CMakeCache.txt ] || cmake --preset gp2x >/dev/null
-cmake --build --preset gp2x -j6 --target playfield-profile-gpe >/dev/null
+cmake --build --preset gp2x -j"$jobs" --target playfield-profile-gpe playfield-plain-structure-gpe >/dev/null
 
-profile=build/gp2x/src/driver/playfield-profile.gpe
-render=build/gcc/frontends/render/playfield-render
-marker=$(arm-linux-gnueabi-nm "$profile" | awk '$3 == "ProfileFrameMarker" { print "0x" $1 }')
-[ -n "$marker" ] || { echo "$0: no ProfileFrameMarker in $profile" >&2; exit 1; }
+# Symbol PROGRAM NAME: the address of NAME in PROGRAM.
+Symbol() {
+    local address
+    address=$(arm-linux-gnueabi-nm "$1" | awk -v name="$2" '$3 == name { print "0x" $1 }')
+    [ -n "$address" ] || { echo "$0: no $2 in $1" >&2; exit 1; }
+    echo "$address"
+}
 
-echo "== running $profile under the model (a few minutes)" >&2
-qemu-arm -cpu arm926 -plugin "$model_dir/libplayfield-device-model.so,marker=$marker,out=$model_dir/frames.txt,fill=$fill" \
-    "$profile" "$frames" 2>"$work/windows.txt" | split -b "$frame_bytes" --filter=sha256sum >"$work/device.sums"
+# Measure PROGRAM FRAMES_OUT WINDOWS_OUT SUMS_OUT [PRICE=VALUE ...]: runs
+# PROGRAM K under the model, keeping its frames' digests.
+Measure() {
+    local program=$1 frames_out=$2 windows_out=$3 sums_out=$4
+    shift 4
+    local options
+    options="marker=$(Symbol "$program" ProfileFrameMarker),end=$(Symbol "$program" ProfileEnd)"
+    options+=",fb=$(Symbol "$program" ProfileFramebuffer),out=$frames_out"
+    for price in "$@"; do options+=",$price"; done
+    local status=0
+    qemu-arm -cpu arm926 -plugin "$plugin,$options" "$program" "$frames" 2>"$windows_out.all" |
+        split -b "$frame_bytes" --filter=sha256sum >"$sums_out" || status=$?
+    # The windows the program announced: NAME PASS FIRST COUNT; anything
+    # else it or the model said goes on to standard error.
+    awk 'NF == 4 && $2 ~ /^[0-9]+$/ && $3 ~ /^[0-9]+$/ && $4 ~ /^[0-9]+$/' "$windows_out.all" >"$windows_out"
+    grep -v -x -F -f "$windows_out" "$windows_out.all" >&2 || true
+    [ "$status" -eq 0 ] && [ -s "$windows_out" ] && [ -s "$frames_out" ] ||
+        { echo "$0: $program did not run to its end under the model" >&2; exit 1; }
+}
 
-# The windows the profiling program announced: EFFECT PASS FIRST COUNT.
-awk 'NF == 4 && $2 ~ /^[0-9]+$/ && $3 ~ /^[0-9]+$/ && $4 ~ /^[0-9]+$/' "$work/windows.txt" >"$work/windows"
-[ -s "$work/windows" ] || { cat "$work/windows.txt" >&2; exit 1; }
+echo "== running the calibration piece and every effect under the model (a few minutes)" >&2
+Measure "$plain" "$model_dir/plain.txt" "$work/plain.windows" "$work/plain.sums" ${prices[@]+"${prices[@]}"} &
+plain_job=$!
+Measure "$profile" "$model_dir/engine.txt" "$work/engine.windows" "$work/engine.sums" ${prices[@]+"${prices[@]}"} &
+engine_job=$!
+plain_status=0
+engine_status=0
+wait "$plain_job" || plain_status=$?
+wait "$engine_job" || engine_status=$?
+[ "$plain_status" -eq 0 ] && [ "$engine_status" -eq 0 ] || exit 1
 
 echo "== rendering the same frames on the host" >&2
 while read -r effect pass first count; do
     "$render" --start "$first" --frames "$count" --format rgb565 --out - | split -b "$frame_bytes" --filter=sha256sum
-done <"$work/windows" >"$work/host.sums"
+done <"$work/engine.windows" >"$work/host.sums"
+paste -d ' ' <(cut -d ' ' -f 1 "$work/engine.sums") <(cut -d ' ' -f 1 "$work/host.sums") >"$work/digests"
 
-paste -d ' ' <(cut -d ' ' -f 1 "$work/device.sums") <(cut -d ' ' -f 1 "$work/host.sums") >"$work/digests"
+# The awk helpers every table shares: the frame lines by number from 0,
+# and per window its cycles' min, mean and max (column 15).
+readonly frame_awk='
+    function LoadFrames(file,    line, n) {
+        n = 0
+        while ((getline line < file) > 0) if (line !~ /^#/) frame_line[n++] = line
+        close(file)
+    }
+    function Column(n, k,    c) { split(frame_line[n], c, " "); return c[k] }
+    function Sum(first, count, k,    n, s) { s = 0; for (n = first; n < first + count; ++n) s += Column(n, k); return s }
+    function Window(first, count,    n, cycles) {
+        low = -1; high = 0; total = 0
+        for (n = first; n < first + count; ++n) {
+            cycles = Column(n, 15)
+            if (low < 0 || cycles < low) low = cycles
+            if (cycles > high) high = cycles
+            total += cycles
+        }
+        mean = total / count
+    }'
 
-awk -v clock="$clock_hz" -v rate="$display_fps" -v fill="$fill" '
+echo
+echo "Pricing (core cycles at $((clock_hz / 1000000)) MHz; device_model.cpp):"
+sed -n '1s/^# /    /p' "$model_dir/engine.txt"
+echo
+echo "Calibration, the plain structure (playfield-plain-structure.gpe):"
+echo
+awk -v clock="$clock_hz" "$frame_awk"'
+    BEGIN { LoadFrames(ARGV[2]) }
+    FILENAME == ARGV[1] {
+        Window($3, $4)
+        printf "| %s | %d-%d | %.2f / %.2f / %.2f | %.1f | %.1f |\n", $1, $3, $3 + $4 - 1, low / 1e6, mean / 1e6,
+            high / 1e6, clock / mean, clock / high
+    }
+    BEGIN {
+        print "| structure | frames | cycles min / mean / max (M) | fps at the mean | fps at the worst frame |"
+        print "|---|---|---|---|---|"
+    }' "$work/plain.windows" "$model_dir/plain.txt"
+
+echo
+echo "The engine (playfield-profile.gpe):"
+echo
+awk -v clock="$clock_hz" -v rate="$display_fps" "$frame_awk"'
+    BEGIN {
+        LoadFrames(ARGV[2])
+        print "| effect | pass | frames | cycles min / mean / max (M) | fps at the worst frame / mean | D-cache fills (k) | fills changing row | words written (k) | words written back (k) | waiting for reads / writes (M) | digests equal |"
+        print "|---|---|---|---|---|---|---|---|---|---|---|"
+    }
     FILENAME == ARGV[1] { effect[++windows] = $1; pass[windows] = $2; first[windows] = $3; count[windows] = $4; next }
-    FILENAME == ARGV[2] { frame_line[FNR - 1] = $0; next }
     FILENAME == ARGV[3] { same[FNR] = ($1 == $2 && $1 != ""); next }
     END {
         budget = clock / rate
-        printf "Modelled on a %d MHz ARM920T, %d cycles per cache line fill; M = million.\n\n", clock / 1e6, fill
-        print "| effect | pass | frames | cycles min / mean / max (M) | fps at max / mean / min cycles | instructions (M) | ldm/stm extra (M) | D-cache read misses (k) | D-cache write misses (k) | I-cache misses | digests equal |"
-        print "|---|---|---|---|---|---|---|---|---|---|---|"
-        digest = 0
-        over = 0
-        differing = 0
+        over = 0; differing = 0; digest = 0
         for (w = 1; w <= windows; ++w) {
-            min = -1; max = 0; sum = 0; insns = 0; extra = 0; rmiss = 0; wmiss = 0; imiss = 0; equal = 0
-            for (n = first[w]; n < first[w] + count[w]; ++n) {
-                split(frame_line[n], c, " ")
-                cycles = c[8]
-                if (min < 0 || cycles < min) min = cycles
-                if (cycles > max) max = cycles
-                if (cycles > budget) ++over
-                sum += cycles; insns += c[1]; extra += c[2]; imiss += c[5]; rmiss += c[6]; wmiss += c[7]
-                equal += same[++digest]
-            }
-            k = count[w]
-            mean = sum / k
+            f = first[w]; k = count[w]
+            Window(f, k)
+            equal = 0
+            for (n = f; n < f + k; ++n) { if (Column(n, 15) > budget) ++over; equal += same[++digest] }
             differing += k - equal
-            printf "| %s | %d | %d-%d | %.2f / %.2f / %.2f | %.1f / %.1f / %.1f | %.2f | %.2f | %.1f | %.1f | %.1f | %s |\n",
-                effect[w], pass[w], first[w], first[w] + k - 1, min / 1e6, mean / 1e6, max / 1e6,
-                clock / max, clock / mean, clock / min, insns / k / 1e6, extra / k / 1e6, rmiss / k / 1e3,
-                wmiss / k / 1e3, imiss / k, equal == k ? "yes" : sprintf("no (%d of %d differ)", k - equal, k)
+            reads = Sum(f, k, 8)
+            printf "| %s | %d | %d-%d | %.2f / %.2f / %.2f | %.1f / %.1f | %.1f | %.0f %% | %.1f | %.1f | %.2f / %.2f | %s |\n",
+                effect[w], pass[w], f, f + k - 1, low / 1e6, mean / 1e6, high / 1e6, clock / high, clock / mean,
+                Sum(f, k, 7) / k / 1e3, (reads > 0 ? 100 * Sum(f, k, 9) / reads : 0), Sum(f, k, 11) / k / 1e3,
+                Sum(f, k, 12) / k / 1e3, Sum(f, k, 13) / k / 1e6, Sum(f, k, 14) / k / 1e6,
+                equal == k ? "yes" : sprintf("no (%d of %d differ)", k - equal, k)
         }
         printf "\nFrames over %.2f M cycles (below %d frames per second): %d.\n", budget / 1e6, rate, over
         if (differing > 0) { printf "Frames that differ from the host renderer: %d.\n", differing; exit 1 }
-    }' "$work/windows" "$model_dir/frames.txt" "$work/digests"
+    }' "$work/engine.windows" "$model_dir/engine.txt" "$work/digests"
+
+"$sensitivity" || exit 0
+
+# The variants: each cost at half and one and a half times its value in
+# the pricing above, then the memory's and the framebuffer's alternatives.
+parameter_line=$(sed -n 1p "$model_dir/engine.txt")
+Price() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<"$parameter_line"; }
+variants=()
+for cost in fill row word; do
+    value=$(Price "$cost")
+    variants+=("$cost=$((value / 2))" "$cost=$((value * 3 / 2))")
+done
+variants+=("banks=1" "fb_map=bufferable" "fb_map=cached")
+
+echo "== the sensitivity: ${#variants[@]} pricings (several minutes)" >&2
+for v in "${!variants[@]}"; do
+    (
+        Measure "$plain" "$work/plain.$v" "$work/plain.$v.windows" /dev/null ${prices[@]+"${prices[@]}"} "${variants[$v]}"
+        Measure "$profile" "$work/engine.$v" "$work/engine.$v.windows" /dev/null ${prices[@]+"${prices[@]}"} "${variants[$v]}"
+    ) &
+    [ $(((v + 1) % jobs)) -ne 0 ] || wait
+done
+wait
+for v in "${!variants[@]}"; do
+    [ -s "$work/engine.$v" ] || { echo "$0: the model did not finish under ${variants[$v]}" >&2; exit 1; }
+done
+
+echo
+echo "Sensitivity: frames per second at the mean of each plain structure and at the worst frame of each effect over both passes, the pricing above with one change:"
+echo
+# Row LABEL PLAIN_WINDOWS PLAIN_FRAMES ENGINE_WINDOWS ENGINE_FRAMES
+Row() {
+    awk -v clock="$clock_hz" -v label="$1" -v plain_frames="$3" -v engine_frames="$5" "$frame_awk"'
+        FNR == 1 { delete frame_line; LoadFrames(FILENAME == ARGV[1] ? plain_frames : engine_frames) }
+        FILENAME == ARGV[1] { Window($3, $4); plain[$1] = clock / mean; next }
+        { Window($3, $4); if (!($1 in worst) || clock / high < worst[$1]) worst[$1] = clock / high }
+        END {
+            printf "| %s | %.1f | %.1f", label, plain["plain8"], plain["plain4"]
+            split("screen1 screen4 screen5 screen2 screen3", order, " ")
+            for (e = 1; e <= 5; ++e) printf " | %.1f", worst[order[e]]
+            print " |"
+        }' "$2" "$4"
+}
+echo "| pricing | plain8 | plain4 | screen1 | screen4 | screen5 | screen2 | screen3 |"
+echo "|---|---|---|---|---|---|---|---|"
+Row "as above" "$work/plain.windows" "$model_dir/plain.txt" "$work/engine.windows" "$model_dir/engine.txt"
+for v in "${!variants[@]}"; do
+    Row "${variants[$v]}" "$work/plain.$v.windows" "$work/plain.$v" "$work/engine.$v.windows" "$work/engine.$v"
+done

@@ -1,0 +1,68 @@
+// The profiling programs' markers, framebuffer and protocol.
+#include "driver/gp2x_profile.h"
+
+#include "driver/gp2x_syscalls.h"
+#include "driver/message_line.h"
+
+namespace {
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// The whole number `text` if it is digits alone up to `high`, or -1: the
+// rule of the host programs' command line (files/command_line.h, which
+// needs a C library).
+long ParseCount(const char* text, long high) {
+    long value = 0;
+    if (*text == '\0') return -1;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9') return -1;
+        value = value * 10 + (*text - '0');
+        if (value > high) return -1;
+    }
+    return value;
+}
+
+void Say(const MessageLine& line) { SysWriteAll(kStandardError, line.text(), line.length()); }
+}  // namespace
+
+extern "C" {
+void ProfileFrameMarker() { asm volatile("" ::: "memory"); }
+void ProfileEnd() { asm volatile("" ::: "memory"); }
+alignas(4096) std::uint16_t ProfileFramebuffer[kScreenWidth * kScreenHeight];
+}
+
+long ProfileFrameCount(int argc, char** argv, const char* program, long limit) {
+    const long count = argc == 2 ? ParseCount(argv[1], limit) : -1;
+    if (count >= 1) return count;
+    // The fault in the host programs' words, then the usage.
+    MessageLine fault;
+    fault << program << ": ";
+    if (argc != 2)
+        fault << "one argument, K, is needed";
+    else
+        fault << "K needs a whole number from 1 to " << static_cast<unsigned>(limit) << ", not '" << argv[1] << "'";
+    Say(fault);
+    MessageLine usage;
+    usage << "\nusage: " << program << " K\n";
+    Say(usage);
+    SysExit(2);
+}
+
+void AnnounceProfileWindow(const char* name, int pass, long first, long count) {
+    MessageLine line;
+    line << name << " " << static_cast<unsigned>(pass) << " " << static_cast<unsigned>(first) << " "
+         << static_cast<unsigned>(count) << "\n";
+    Say(line);
+}
+
+void ProfileFrame(void (*render)(void* framebuffer), bool measured) {
+    ProfileFrameMarker();
+    render(ProfileFramebuffer);
+    if (measured && !SysWriteAll(kStandardOutput, ProfileFramebuffer, sizeof ProfileFramebuffer)) SysExit(1);
+}
+
+void EndProfile() {
+    ProfileFrameMarker();
+    ProfileEnd();
+    SysExit(0);
+}
