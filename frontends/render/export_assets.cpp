@@ -4,6 +4,7 @@
 
 #include "assets/images.h"
 #include "files/output_file.h"
+#include "files/quoted_path.h"
 #include "scroller/scroller.h"
 
 #include <sys/stat.h>
@@ -13,7 +14,7 @@
 
 std::string ExportAssets(const std::string& directory) {
     if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST)
-        return "cannot make directory " + directory + ": " + std::strerror(errno);
+        return "cannot make directory " + QuotedPath(directory) + ": " + std::strerror(errno);
     std::string error;
     for (const ImageInfo& image : asset_images) {
         const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * sizeof image.pixels[0];

@@ -23,9 +23,12 @@ public:
 // Each returns null and sets `error` to one line if the output cannot be
 // started. `scale` enlarges the pictures (frame_scaler.h).
 
-// Frame n becomes DIRECTORY/frame-nnnnnn.png; the directory is made if it
-// does not exist.
-std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, std::string& error);
+// Frame n becomes DIRECTORY/frame-nnnnnn.png, n padded with zeros to six
+// digits or to those of `last_frame`, the run's largest number, so that
+// the names of a run sort in its order; the directory is made if it does
+// not exist.
+std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, long long last_frame,
+                                         std::string& error);
 // The one frame written becomes the PNG file PATH.
 std::unique_ptr<FrameSink> OpenPngFile(const std::string& path, int scale, std::string& error);
 // The frames' bytes back to back, always 320x240; PATH "-" is standard

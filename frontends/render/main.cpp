@@ -11,6 +11,7 @@
 #include "render_tasks.h"
 
 #include "driver/playlist.h"
+#include "driver/standard_descriptors.h"
 #include "files/command_line.h"
 
 #include <cstdio>
@@ -112,6 +113,7 @@ std::string Plan(Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-render")) return 1;
     Request request;
     CommandLine line = RenderCommandLine(request);
     std::string fault = line.Read(argc, argv);

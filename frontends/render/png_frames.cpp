@@ -6,10 +6,12 @@
 
 #include "files/output_file.h"
 #include "files/png565.h"
+#include "files/quoted_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,11 +36,13 @@ private:
 
 class PngFrames final : public FrameSink {
 public:
-    PngFrames(std::string directory, int scale) : directory_(std::move(directory)), picture_(scale) {}
+    PngFrames(std::string directory, int scale, long long last_frame)
+        : directory_(std::move(directory)), digits_(std::max<int>(6, std::to_string(last_frame).size())),
+          picture_(scale) {}
 
     std::string Write(const std::uint16_t* frame, long long number) override {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06lld.png", number);
+        char name[48];
+        std::snprintf(name, sizeof name, "/frame-%0*lld.png", digits_, number);
         return WritePng565(picture_.Of(frame), directory_ + name);
     }
 
@@ -46,6 +50,7 @@ public:
 
 private:
     std::string directory_;
+    int digits_;
     PngPicture picture_;
 };
 
@@ -67,21 +72,22 @@ private:
 
 bool IsPngPath(const std::string& path) { return HasExtension(path, ".png"); }
 
-std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, std::string& error) {
+std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, long long last_frame,
+                                         std::string& error) {
     if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
-        error = "cannot make directory " + directory + ": " + std::strerror(errno);
+        error = "cannot make directory " + QuotedPath(directory) + ": " + std::strerror(errno);
         return nullptr;
     }
     struct stat status {};
     if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        error = "cannot write frames into " + directory + ": not a directory";
+        error = "cannot write frames into " + QuotedPath(directory) + ": not a directory";
         return nullptr;
     }
     if (access(directory.c_str(), W_OK | X_OK) != 0) {
-        error = "cannot write frames into " + directory + ": " + std::strerror(errno);
+        error = "cannot write frames into " + QuotedPath(directory) + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<PngFrames>(directory, scale);
+    return std::make_unique<PngFrames>(directory, scale, last_frame);
 }
 
 std::unique_ptr<FrameSink> OpenPngFile(const std::string& path, int scale, std::string& error) {

@@ -10,7 +10,7 @@ std::string RenderFrames(const FrameRun& run) {
     std::unique_ptr<FrameSink> sink;
     switch (run.format) {
     case FrameFormat::png_directory:
-        sink = OpenPngFrames(run.out, run.scale, error);
+        sink = OpenPngFrames(run.out, run.scale, run.start + run.count - 1, error);
         break;
     case FrameFormat::png_file:
         sink = OpenPngFile(run.out, run.scale, error);

@@ -9,14 +9,18 @@
 // "pipe:3" for a stream and "file:/proc/self/fd/3" for a temporary (whose
 // muxer may seek back in it), so no character of the path is read as a
 // protocol or an option, no link is followed, and a FIFO stays open from
-// the first frame to the last. Its messages are kept aside, and the last
-// of them explains a failure in the renderer's one line.
+// the first frame to the last. An MP4 file is written with its index first
+// (fast start, for which ffmpeg seeks back in the file); a stream cannot
+// seek, so an MP4 stream is written in fragments, each with its own index.
+// ffmpeg's messages are kept aside, and its first few distinct lines
+// explain a failure in the renderer's one line.
 #include "frame_scaler.h"
 #include "frame_sink.h"
 #include "path_extension.h"
 
 #include "files/interrupt_cleanup.h"
 #include "files/output_file.h"
+#include "files/quoted_path.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -24,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +41,7 @@ namespace {
 struct VideoContainer {
     const char* extension;
     std::vector<const char*> encoding;  // ffmpeg's output options
+    std::vector<const char*> file_layout = {}, stream_layout = {};  // and those for a file or a stream
 };
 
 // GIF frame delays are whole hundredths of a second and players stretch
@@ -43,8 +49,9 @@ struct VideoContainer {
 // of every six frames) with one palette per frame.
 const VideoContainer kContainers[] = {
     {".mp4",
-     {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
-      "-f", "mp4"}},
+     {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-f", "mp4"},
+     {"-movflags", "+faststart"},
+     {"-movflags", "frag_keyframe+empty_moov"}},
     {".webm",
      {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-row-mt", "1", "-deadline", "good", "-cpu-used", "4",
       "-pix_fmt", "yuv420p", "-f", "webm"}},
@@ -55,11 +62,27 @@ const VideoContainer kContainers[] = {
 
 // The descriptor through which ffmpeg writes the output.
 constexpr int kEncoderOutput = 3;
+// How many of ffmpeg's lines a failure quotes.
+constexpr int kMessageLines = 5;
 
 const VideoContainer* ContainerOf(const std::string& path) {
     for (const VideoContainer& container : kContainers)
         if (HasExtension(path, container.extension)) return &container;
     return nullptr;
+}
+
+// One of ffmpeg's lines, its control characters (the line end too) made
+// spaces, without trailing spaces or " --", nor the address in a
+// "[mp4 @ 0x55d0c0a4b2c0] " prefix.
+std::string PlainMessage(std::string text) {
+    const std::size_t at = text.find(" @ 0x");
+    const std::size_t bracket = text.find(']', at);
+    if (text.starts_with('[') && at != std::string::npos && bracket != std::string::npos) text.erase(at, bracket - at);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.ends_with(" --")) text.resize(text.size() - 3);
+    return text;
 }
 
 std::string DescribeExit(int status) {
@@ -136,6 +159,8 @@ public:
             "-i", "pipe:0",
         };
         arguments.insert(arguments.end(), container_.encoding.begin(), container_.encoding.end());
+        const std::vector<const char*>& layout = file_.is_stream() ? container_.stream_layout : container_.file_layout;
+        arguments.insert(arguments.end(), layout.begin(), layout.end());
         arguments.push_back(output.c_str());
         arguments.push_back(nullptr);
 
@@ -143,7 +168,7 @@ public:
         close(ends[0]);
         if (spawn_error != 0) {
             close(ends[1]);
-            return std::string("cannot run ffmpeg to encode ") + file_.path() + ": " + std::strerror(spawn_error) +
+            return "cannot run ffmpeg to encode " + QuotedPath(file_.path()) + ": " + std::strerror(spawn_error) +
                    " (install Debian's ffmpeg package)";
         }
         pipe_ = ends[1];
@@ -152,13 +177,14 @@ public:
 
     std::string Write(const std::uint16_t* frame, long long) override {
         if (WriteAll(pipe_, scaler_.Scale(frame), scaler_.bytes()) == 0) return {};
-        return "ffmpeg stopped taking frames for " + file_.path() + " (" + DescribeFailure(EndEncoder()) + ")";
+        return "ffmpeg stopped taking frames for " + QuotedPath(file_.path()) + " (" + DescribeFailure(EndEncoder()) +
+               ")";
     }
 
     std::string Finish() override {
         const int status = EndEncoder();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return "ffmpeg failed to encode " + file_.path() + " (" + DescribeFailure(status) + ")";
+            return "ffmpeg failed to encode " + QuotedPath(file_.path()) + " (" + DescribeFailure(status) + ")";
         return file_.Commit();
     }
 
@@ -183,17 +209,18 @@ private:
         return WaitForEncoder();
     }
 
-    // The exit status and ffmpeg's last message.
+    // The exit status and ffmpeg's first distinct lines, joined by "; ".
     std::string DescribeFailure(int status) {
-        std::string last_message;
+        std::vector<std::string> lines;
         char line[512];
         std::rewind(messages_);
-        while (std::fgets(line, sizeof line, messages_)) {
-            std::string text = line;
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-            if (!text.empty()) last_message = text;
+        while (static_cast<int>(lines.size()) < kMessageLines && std::fgets(line, sizeof line, messages_)) {
+            const std::string text = PlainMessage(line);
+            if (!text.empty() && std::find(lines.begin(), lines.end(), text) == lines.end()) lines.push_back(text);
         }
-        return DescribeExit(status) + (last_message.empty() ? "" : ": " + last_message);
+        std::string described = DescribeExit(status);
+        for (std::size_t i = 0; i < lines.size(); ++i) described += (i == 0 ? ": " : "; ") + lines[i];
+        return described;
     }
 
     OutputFile file_;

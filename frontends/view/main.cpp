@@ -13,6 +13,9 @@
 
 #include "demo_player.h"
 
+#include "driver/standard_descriptors.h"
+#include "files/interrupt_cleanup.h"
+
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -150,6 +153,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-view")) return 1;
+    // A saved line that cannot be printed (the reader of standard output
+    // left) is lost, and the viewer plays on.
+    ReportBrokenPipes();
     ViewOptions options;
     CommandLine line = ViewCommandLine(options);
     const std::string fault = line.Read(argc, argv);

@@ -190,10 +190,22 @@ function toggleFullscreen(stage) {
     change.catch(() => {});
 }
 
+// What the page needs of the module: its memory and its functions.
+const kExports = {
+    memory: WebAssembly.Memory,
+    playfield_next_frame: Function,
+    playfield_restart: Function,
+    playfield_effect: Function,
+    playfield_effect_name: Function,
+};
+
 async function loadDemo() {
     const response = await fetch('playfield.wasm');
     if (!response.ok) throw new Error(`playfield.wasm: ${response.status} ${response.statusText}`);
     const { instance } = await WebAssembly.instantiate(await response.arrayBuffer());
+    for (const [name, kind] of Object.entries(kExports)) {
+        if (!(instance.exports[name] instanceof kind)) throw new Error(`playfield.wasm exports no ${name}`);
+    }
     return instance.exports;
 }
 
@@ -220,9 +232,8 @@ async function main() {
     try {
         demo = await loadDemo();
     } catch (error) {
-        status.effect.textContent = location.protocol === 'file:'
-            ? 'Browsers load WebAssembly only from a web server: serve this folder, e.g. python3 -m http.server'
-            : `The demo could not be loaded (${error.message}).`;
+        // From file:// the page's plain script has said why already.
+        if (location.protocol !== 'file:') status.effect.textContent = `The demo could not be loaded (${error.message}).`;
         return;
     }
     const player = new Player(demo, canvas, status);

@@ -17,6 +17,7 @@
 #include "driver/playlist.h"
 #include "driver/screen.h"
 
+#include <asm-generic/errno-base.h>
 #include <asm-generic/fcntl.h>
 #include <linux/mman.h>
 
@@ -35,6 +36,18 @@ constexpr int kStandardError = 2;
         SysExecve(kMenu, arguments, environment);
     }
     SysExit(1);
+}
+
+// Gives each standard descriptor that is closed /dev/null, opened for
+// reading only, as the Linux program does (driver/standard_descriptors.h):
+// else the device would take the number of a closed standard error and
+// the complaint would be written into the framebuffer. The lowest free
+// descriptor is the one opened, so each lands where it is missing.
+void FillClosedStandardDescriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        struct stat status = {};
+        if (SysFstat(descriptor, &status) == -EBADF) SysOpen("/dev/null", O_RDONLY);
+    }
 }
 
 const FramebufferCalls kSystemCalls = {
@@ -57,6 +70,7 @@ const FramebufferCalls kSystemCalls = {
 }  // namespace
 
 int main(int, char**, char** environment) {
+    FillClosedStandardDescriptors();
     MessageLine complaint;
     void* const framebuffer =
         StartFramebuffer(kDevice, kSystemCalls, SilentDevice::taken_as_in_the_demos_mode, complaint);

@@ -8,6 +8,7 @@
 // status 1 before any effect runs.
 #include "driver/linux_framebuffer.h"
 #include "driver/playlist.h"
+#include "driver/standard_descriptors.h"
 #include "line/line_variants.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@ constexpr const char* kDevice = "/dev/fb0";
 }  // namespace
 
 int main() {
+    if (!FillClosedStandardDescriptors("playfield")) return 1;
     MessageLine complaint;
     void* const framebuffer = MapLinuxFramebuffer(kDevice, complaint);
     if (framebuffer == nullptr) {

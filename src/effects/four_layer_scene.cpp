@@ -13,11 +13,10 @@ constexpr int kSplashWidth = splashes1_width;
 }  // namespace
 
 void MixFourLayers(int y, const FourLayerImages& images, const FourLayerMotion& m) {
-    RGB16bppLineAdd(ibuf1, ImageLine(images.horizontal, kHorizontalWidth, m.playfield1_x >> 1, y),
-                    ImageLine(images.horizontal, kHorizontalWidth, m.playfield2_x >> 1, y));
-    RGB16bppLineAdd(ibuf2, ImageLine(images.vertical, kVerticalWidth, 0, y + (m.playfield3_y >> 1)),
-                    ImageLine(images.vertical, kVerticalWidth, 0, y + (m.playfield4_y >> 1)));
-    RGB16bppLineAdd(ibuf1, ibuf1, ibuf2);
+    RGB16bppLineAdd4(ibuf1, ImageLine(images.horizontal, kHorizontalWidth, m.playfield1_x >> 1, y),
+                     ImageLine(images.horizontal, kHorizontalWidth, m.playfield2_x >> 1, y),
+                     ImageLine(images.vertical, kVerticalWidth, 0, y + (m.playfield3_y >> 1)),
+                     ImageLine(images.vertical, kVerticalWidth, 0, y + (m.playfield4_y >> 1)));
 }
 
 const std::uint16_t* SplashLine(const FourLayerImages& images, int y, std::int32_t column) {

@@ -1,24 +1,38 @@
 // The one way every program of the project writes a file. What happens
-// depends on what stands at the path when it is opened:
+// depends on what the path names when it is opened:
 //
+// - one of the program's own descriptors: /dev/stdin, /dev/stdout,
+//   /dev/stderr, /dev/fd/N, /proc/self/fd/N or /proc/thread-self/fd/N
+//   (with any extra slashes or dots, relative to the working directory or
+//   not), or a symbolic link that leads to one of these: that descriptor
+//   is written in place, as a stream, whatever it is open on.
 // - nothing, a regular file, or a symbolic link that leads to one of
-//   these: the bytes go to a new temporary file in
-//   the path's directory, made with O_CREAT | O_EXCL under a name nobody
+//   these: the bytes go to a new temporary file in the path's directory.
+//   Where the file system allows it the temporary has no name until it is
+//   complete (O_TMPFILE), so that not even SIGKILL can leave it behind;
+//   elsewhere it is made with O_CREAT | O_EXCL under a hidden name nobody
 //   can predict, so that it never follows a link and never meets another
 //   writer's file. Commit renames it over the path, if the path is then
 //   still absent, a regular file or such a link; a link is replaced, never
-//   written through, so what it led to stays as it was. Until then the
-//   path keeps what it held, and a failure, a destroyed uncommitted file
-//   or an interruption by SIGINT, SIGTERM or SIGHUP removes the temporary
-//   (interrupt_cleanup.h). With Replacing::never, anything at the path,
-//   even a dangling link, refuses the file, at Open and again at Commit.
-// - a FIFO or a character device (/dev/null, a terminal), or a link to
-//   one: written in place as a stream, as standard output is. A write to a stream whose reader
-//   has left fails with "Broken pipe" instead of killing the program.
-// - anything else (a directory, a block device, a socket): refused.
+//   written through, so what it led to stays as it was. The file takes the
+//   mode of the regular file it replaces, or that a replaced link led to
+//   (and its owner and group, where the process may give them); a new
+//   file gets 0666 less the umask. Until
+//   then the path keeps what it held, and a failure, a destroyed
+//   uncommitted file or an interruption by SIGINT, SIGTERM or SIGHUP
+//   removes a named temporary (interrupt_cleanup.h). With
+//   Replacing::never, anything at the path, even a dangling link, refuses
+//   the file, at Open and again at Commit.
+// - a FIFO or a character device (/dev/null), or a link to one: written in
+//   place as a stream, as standard output is.
+// - anything else (a directory, a block device, a socket), and any
+//   descriptor or device that is a terminal: refused.
 //
-// Every failure is one line: "cannot write PATH: REASON", naming the path
-// the caller gave, never the temporary.
+// A write to a stream whose reader has left fails with "Broken pipe"
+// instead of killing the program. No temporary is ever made in, nor
+// renamed into, a directory other than the path's own. Every failure is
+// one line: "cannot write PATH: REASON", naming the path the caller gave
+// (quoted_path.h), never the temporary.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +44,8 @@ public:
     enum class Replacing { allowed, never };
 
     explicit OutputFile(std::string path, Replacing replacing = Replacing::allowed);
-    // Standard output, as a stream named "standard output" in messages.
+    // Standard output, as a stream named "standard output" in messages,
+    // whatever it is open on (a terminal too).
     static OutputFile StandardOutput();
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -52,13 +67,16 @@ public:
 private:
     OutputFile(std::string path, int standard_descriptor);
     std::string Failure(int error) const;
+    std::string Refusal(const std::string& reason) const;
+    std::string AdoptDescriptor(int descriptor);
     std::string OpenStream();
     std::string MakeTemporary();
+    std::string NameTemporary();
     void Abandon();
 
     std::string path_;
     Replacing replacing_;
-    std::string temporary_;  // empty unless a temporary exists and is ours to remove
+    std::string temporary_;  // empty unless a named temporary exists and is ours to remove
     int cleanup_slot_;
     int fd_ = -1;
     bool stream_ = false;

@@ -2,13 +2,24 @@
 // the renderer, through libpng's simplified API (which reports failure by
 // return value rather than by longjmp). A PNG is encoded in memory and
 // written through an OutputFile, so that a write failure names the file
-// and the system's reason.
+// and the system's reason. A PNG is read whole into memory from a regular
+// file, opened without waiting (a FIFO would hold the reader until a
+// writer came), and its gamma and colour-space chunks are dropped before
+// libpng sees them: libpng would convert the samples to sRGB by them, and
+// the samples as stored are the image.
 #include "files/png565.h"
 
+#include "files/file_kind.h"
 #include "files/output_file.h"
+#include "files/quoted_path.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -45,6 +56,58 @@ std::string EncodePng565(const Image565& image, std::vector<std::uint8_t>& encod
     return "cannot encode a PNG: " + reason;
 }
 
+// Reads the regular file at `path` whole. Returns an empty string or why
+// it cannot be read.
+std::string ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    struct stat status {};
+    std::string problem;
+    if (fstat(fd, &status) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISREG(status.st_mode))
+        problem = std::string("it is ") + FileKindName(status.st_mode) + ", not a PNG file";
+    bytes.clear();
+    std::array<std::uint8_t, 65536> block;
+    while (problem.empty()) {
+        const ssize_t got = read(fd, block.data(), block.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) problem = std::strerror(errno);
+        if (got <= 0) break;
+        bytes.insert(bytes.end(), block.begin(), block.begin() + got);
+    }
+    close(fd);
+    return problem;
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Drops the gAMA, sRGB and iCCP chunks of a PNG in memory. Each chunk is
+// its data's length (4 bytes), its type (4), the data and a checksum (4)
+// after the 8-byte signature; what is not a well-formed chunk is left for
+// libpng to refuse.
+void DropColourSpaceChunks(std::vector<std::uint8_t>& png) {
+    constexpr std::size_t kSignature = 8, kFraming = 12;
+    std::size_t kept = kSignature, at = kSignature;
+    while (at + kFraming <= png.size()) {
+        const std::size_t length = BigEndian32(&png[at]);
+        if (length > png.size() - at - kFraming) break;
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const std::size_t size = length + kFraming;
+        if (type != "gAMA" && type != "sRGB" && type != "iCCP") {
+            std::memmove(&png[kept], &png[at], size);
+            kept += size;
+        }
+        at += size;
+    }
+    if (kept == at) return;
+    std::memmove(&png[kept], &png[at], png.size() - at);
+    png.resize(kept + png.size() - at);
+}
+
 }  // namespace
 
 std::string WritePng565(const Image565& image, OutputFile& file) {
@@ -62,24 +125,29 @@ std::string WritePng565(const Image565& image, const std::string& path, OutputFi
 
 std::string ReadPng565(const std::string& path, Image565& image, std::vector<std::uint8_t>& alpha,
                        const PngSizeCheck& check_size) {
+    const std::string shown = QuotedPath(path);
+    std::vector<std::uint8_t> bytes;
+    if (const std::string problem = ReadRegularFile(path, bytes); !problem.empty())
+        return "cannot read " + shown + ": " + problem;
+    DropColourSpaceChunks(bytes);
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
         const std::string reason = LibpngMessage(png);
         png_image_free(&png);
-        return "cannot read " + path + ": " + reason;
+        return "cannot read " + shown + ": " + reason;
     }
     if (check_size) {
         const std::string complaint = check_size(static_cast<int>(png.width), static_cast<int>(png.height));
         if (!complaint.empty()) {
             png_image_free(&png);
-            return path + ": " + complaint;
+            return shown + ": " + complaint;
         }
     }
     if ((png.format & PNG_FORMAT_FLAG_LINEAR) != 0 || (png.format & PNG_FORMAT_FLAG_COLOR) == 0) {
         png_image_free(&png);
-        return path + " must be an 8-bit RGB or RGBA PNG";
+        return shown + " must be an 8-bit RGB or RGBA PNG";
     }
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
@@ -89,7 +157,7 @@ std::string ReadPng565(const std::string& path, Image565& image, std::vector<std
     if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
         const std::string reason = LibpngMessage(png);
         png_image_free(&png);
-        return "cannot read " + path + ": " + reason;
+        return "cannot read " + shown + ": " + reason;
     }
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
     alpha.assign(image.pixels.size(), 255);
@@ -101,7 +169,7 @@ std::string ReadPng565(const std::string& path, Image565& image, std::vector<std
             if (in[3] == 0) continue;
             const int r = in[0] >> 3, g = in[1] >> 2, b = in[2] >> 3;
             if ((in[0] != Widen5(r) || in[1] != Widen6(g) || in[2] != Widen5(b)) && problem.empty())
-                problem = path + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                problem = shown + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                           ") is not an exact RGB565 colour";
             image.at(x, y) = Rgb565(r, g, b);
         }

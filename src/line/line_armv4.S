@@ -404,6 +404,31 @@
         bne     1b
         .endm
 
+@ ---- Reading a source in the SDRAM's order -------------------------------
+@ A blend reads its sources word by word side by side, so where they miss
+@ the cache their line fills alternate between distant SDRAM rows, each
+@ fill opening a row again. The four-line blend, which the effects give
+@ their image lines, therefore first touches each source's cache lines, one
+@ source after another and each in address order, so that a source's fills
+@ come one after another in the rows that hold it; the blend itself then
+@ finds its sources in the cache. (The two-line blends read what a blend
+@ has just written, or one image line beside it.)
+
+@ One byte of every cache line of the 640-byte line at \src, in address
+@ order: its first byte, the start of each of the next 19 cache lines, then
+@ its last byte, which is in a 21st line where \src does not begin one (and
+@ in the 20th again where it does). \p and \t are scratch.
+        .macro touch_line src, p, t
+        ldrb    \t, [\src]
+        bic     \p, \src, #31
+        .set    touch_offset, 32
+        .rept   19
+        ldrb    \t, [\p, #touch_offset]
+        .set    touch_offset, touch_offset + 32
+        .endr
+        ldrb    \t, [\src, #639]
+        .endm
+
 @ int name(uint16_t* dst, const uint16_t* a, const uint16_t* b): picks the
 @ loop for the sources' alignment once per line.
         .macro blend_function name, op
@@ -686,6 +711,10 @@
         function_start RGB16bppLineAdd4
         stmfd   sp!, {r4-r11, lr}
         ldr     r4, [sp, #36]                   @ d, the fifth argument
+        touch_line r1, r5, r6
+        touch_line r2, r5, r6
+        touch_line r3, r5, r6
+        touch_line r4, r5, r6
         add     r12, r0, #640
         str     r12, [sp, #-4]!
         halving_mask r11

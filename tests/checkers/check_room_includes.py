@@ -38,7 +38,9 @@ ROOMS = [
     # effects' parts, so that the engine's changes do not move it.
     ("calibration piece", ["src/driver/gp2x_plain_structure_main.cpp"],
      ["device programs", "effects", "scroller", "assets", "line", "screen"], FREESTANDING),
-    ("device programs", ["src/driver/"], ["device start-up", "playlist", "screen", "line"], ANY_HEADER),
+    ("standard descriptors", ["src/driver/standard_descriptors."], [], ANY_HEADER),
+    ("device programs", ["src/driver/"], ["device start-up", "standard descriptors", "playlist", "screen", "line"],
+     ANY_HEADER),
     ("line", ["src/line/"], [], FREESTANDING),
     ("assets", ["assets/"], [], FREESTANDING),
     ("scroller", ["src/scroller/"], ["line", "assets", "screen"], FREESTANDING),

@@ -6,12 +6,15 @@
 // system's own /usr that also holds the handheld's menu directory gp2x with
 // a gp2xmenu that says where and as what it was started. The program says
 // why on standard error in one line, then starts the menu from its
-// directory, or, where there is none, exits with status 1.
+// directory, or, where there is none, exits with status 1; with standard
+// error closed, the line goes nowhere rather than into the framebuffer.
 #include "tests/static_programs/emulated_device.h"
 #include "tests/support/child_process.h"
 #include "tests/support/mount_namespace.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -94,5 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "cannot be mapped: No such device"}),
                      testing::Bool()),
     CaseName);
+
+// Started with standard error closed, the program must not let the device
+// take its number, or the line saying why it cannot start would be written
+// into the framebuffer.
+TEST(Gp2xStartUpStreams, WithStandardErrorClosedWritesNothingIntoTheDevice) {
+    ScratchDirectory scratch;
+    const std::string dev = scratch / "dev";
+    const std::vector<BindMount> binds = DevReplica(dev);
+    const std::string too_small(kShortFileBytes, '\x5a');
+    WriteFile(dev + "/fb0", too_small);
+    ChildOptions options;
+    options.setup = [binds] { return close(2) == 0 && EnterMountNamespace(binds); };
+    const Finished run = RunToEnd(EmulatedDeviceCommand(PLAYFIELD_GP2X_PROGRAM), options);
+    if (run.exit_code == kSetupUnavailable) GTEST_SKIP() << kNoMountNamespace;
+
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(ReadFile(dev + "/fb0") == too_small) << "the framebuffer now holds: " << ReadFile(dev + "/fb0");
+}
 
 }  // namespace

@@ -75,6 +75,24 @@ TEST(RenderOutput, StartAndFramesSelectAbsoluteFrameNumbers) {
     EXPECT_TRUE(piped.out == all.substr(5 * kFrameBytes)) << "standard output carries the same bytes";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Past frame 999999 every name of a run is padded to the digits of its
+// largest number, so that the names sort in the order of the frames.
+TEST(RenderOutput, FrameNamesOfARunSortInItsOrderPastAMillion) {
+    if (kSanitized) GTEST_SKIP() << "a million frames take minutes under the sanitizers; the native builds play them";
+    ScratchDirectory scratch;
+    const Finished run = RunToEnd({kRenderProgram, "--start", "999998", "--frames", "3", "--out", scratch / "frames"},
+                                  {}, std::chrono::minutes(10));
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(ListDirectory(scratch / "frames"),
+              (std::vector<std::string>{"frame-0999998.png", "frame-0999999.png", "frame-1000000.png"}));
+}
+
 TEST(RenderOutput, ProgressBarOnlyOnATerminal) {
     ScratchDirectory scratch;
     const std::string render = kRenderProgram + " --frames 300 --format rgb565 --out " + (scratch / "f.rgb565");
@@ -239,7 +257,10 @@ TEST_P(RenderVanishingDirectory, FailsInOneLine) {
     std::vector<std::string> arguments = {"--start", "20000", "--frames", "1"};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     ChildProcess child(WithPath(arguments, doomed));
-    while (child.Running() && ListDirectory(doomed).empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // The output has started once the frames' directory is made or the
+    // file is open, named or not.
+    while (child.Running() && ListDirectory(doomed).empty() && !child.HoldsFileIn(doomed))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     ASSERT_TRUE(child.Running()) << "the renderer ended before its output appeared: " << child.standard_error();
     std::filesystem::remove_all(doomed);
     ASSERT_TRUE(child.Wait(std::chrono::seconds(300)));

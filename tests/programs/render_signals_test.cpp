@@ -1,5 +1,6 @@
 // playfield-render and signals: interrupted by SIGINT, SIGTERM or SIGHUP
-// it dies of the signal and leaves no temporary file, and its encoder
+// it dies of the signal and leaves no temporary file, nor when SIGKILL
+// ends it (the temporary has no name until complete), and its encoder
 // writes nothing after it; a signal the user set aside stays set aside,
 // for the renderer and its encoder; a reader that leaves its pipe ends
 // the run with one line and status 1, not with SIGPIPE.
@@ -35,6 +36,7 @@ void PrintTo(const Output& o, std::ostream* os) { *os << o.why; }
 void PrintTo(const Signal& s, std::ostream* os) { *os << s.name; }
 
 const Signal kInterrupts[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+const Signal kEndings[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGKILL, "SIGKILL"}};
 
 // Waits while the child runs and `done` says no.
 template <typename Done>
@@ -44,14 +46,15 @@ void WaitUntil(ChildProcess& child, Done done) {
 
 class RenderInterrupted : public testing::TestWithParam<std::tuple<Output, Signal>> {};
 
-// Interrupted while it plays the frames before the one it writes, with its
-// output started, the renderer leaves nothing.
+// Ended while it plays the frames before the one it writes, with its
+// output started (the file open, named or not), the renderer leaves
+// nothing.
 TEST_P(RenderInterrupted, LeavesNothingBehind) {
     const auto& [output, signal] = GetParam();
     if (output.needs_ffmpeg && FindOnPath("ffmpeg").empty()) GTEST_SKIP() << "ffmpeg is not installed";
     ScratchDirectory scratch;
     ChildProcess child(WithPath(output.arguments, scratch.path()));
-    WaitUntil(child, [&] { return !ListDirectory(scratch.path()).empty(); });
+    WaitUntil(child, [&] { return child.HoldsFileIn(scratch.path()); });
     ASSERT_TRUE(child.Running()) << "the renderer ended before its output appeared: " << child.standard_error();
     child.Send(signal.number);
     ASSERT_TRUE(child.Wait(std::chrono::seconds(60)));
@@ -73,7 +76,7 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<Output, Signal>>& i
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RenderInterrupted,
-                         testing::Combine(testing::ValuesIn(kStartedOutputs), testing::ValuesIn(kInterrupts)), CaseName);
+                         testing::Combine(testing::ValuesIn(kStartedOutputs), testing::ValuesIn(kEndings)), CaseName);
 
 // frame-nnnnnn.png
 bool IsFrameName(const std::string& name) {
@@ -121,7 +124,7 @@ TEST_P(RenderSignalSetAside, StaysSetAside) {
     const int ignored = signal.number;
     options.setup = [ignored] { return ::signal(ignored, SIG_IGN) != SIG_ERR; };
     ChildProcess child(WithPath(output.arguments, scratch.path()), options);
-    WaitUntil(child, [&] { return !ListDirectory(scratch.path()).empty(); });
+    WaitUntil(child, [&] { return child.HoldsFileIn(scratch.path()); });
     ASSERT_TRUE(child.Running()) << "the renderer ended before its output appeared: " << child.standard_error();
     child.SendToGroup(signal.number);
     ASSERT_TRUE(child.Wait(std::chrono::seconds(120)));

@@ -74,19 +74,43 @@ TEST(VideoCaptureNames, AColonInTheNameIsJustACharacter) {
     EXPECT_EQ(Probe(scratch / "demo-10:30.mp4"), "width=960\nheight=720\nr_frame_rate=60/1\nnb_read_frames=3\n");
 }
 
-// The reader of a FIFO gets the whole video and the renderer ends.
-TEST(VideoCaptureNames, AFifoIsFedToItsReader) {
+// A stream: what its reader gets and how many frames it decodes to.
+struct StreamCase {
+    const char* extension;
+    const char* starts_with;
+    const char* frames_decoded;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.extension; }
+
+class VideoCaptureStream : public testing::TestWithParam<StreamCase> {};
+
+// The reader of a FIFO gets the whole video, which decodes, and the
+// renderer ends; an MP4, which cannot seek back in a stream to put its
+// index first, comes in fragments.
+TEST_P(VideoCaptureStream, FeedsAFifosReaderAVideoThatDecodes) {
     if (!HasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    OutputTarget fifo(TargetKind::fifo, "clip.gif");
+    const std::string name = std::string("clip") + GetParam().extension;
+    OutputTarget fifo(TargetKind::fifo, name);
     if (!fifo.unavailable().empty()) GTEST_SKIP() << fifo.unavailable();
-    const Finished render = RunToEnd({kRenderProgram, "--frames", "3", "--out", fifo.path()}, {}, std::chrono::seconds(60));
+    const Finished render =
+        RunToEnd({kRenderProgram, "--frames", "6", "--scale", "1", "--out", fifo.path()}, {}, std::chrono::seconds(60));
     const std::string video = fifo.TakeStream();
 
     EXPECT_EQ(render.exit_code, 0) << render.err;
     EXPECT_EQ(render.err, "");
-    EXPECT_TRUE(video.starts_with("GIF89a")) << video.size() << " bytes read";
-    EXPECT_EQ(ListDirectory(fifo.place()), std::vector<std::string>{"clip.gif"});
+    EXPECT_EQ(ListDirectory(fifo.place()), std::vector<std::string>{name});
+    ASSERT_TRUE(video.find(GetParam().starts_with) < 8) << video.size() << " bytes read";
+    ScratchDirectory scratch;
+    WriteFile(scratch / name, video);
+    EXPECT_NE(Probe(scratch / name).find(std::string("nb_read_frames=") + GetParam().frames_decoded + "\n"),
+              std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Containers, VideoCaptureStream,
+                         testing::Values(StreamCase{".mp4", "ftyp", "6"}, StreamCase{".webm", "\x1a\x45\xdf\xa3", "6"},
+                                         StreamCase{".gif", "GIF89a", "5"}),
+                         [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.extension + 1); });
 
 TEST(VideoCaptureFailure, MissingFfmpegIsOneLineAndNoFile) {
     ScratchDirectory scratch;
@@ -127,7 +151,8 @@ TEST_P(VideoCaptureBrokenEncoder, LeavesThePreviousVideoInPlace) {
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_NE(lines[0].find("ffmpeg"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("encoder gave up"), std::string::npos) << "ffmpeg's own message is kept: " << lines[0];
+    EXPECT_NE(lines[0].find("the output is broken; encoder gave up"), std::string::npos)
+        << "ffmpeg's own lines are kept: " << lines[0];
     EXPECT_EQ(ReadFile(scratch / "demo.mp4"), "previous video");
     EXPECT_EQ(ListDirectory(scratch.path()), (std::vector<std::string>{"bin", "demo.mp4"}));
 }
@@ -136,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, VideoCaptureBrokenEncoder,
     testing::Values(BrokenEncoder{"fails at once",
                                   "#!/bin/sh\nfor last; do :; done\necho fragment > \"${last#file:}\"\n"
-                                  "echo 'encoder gave up' >&2\nexit 3\n"},
+                                  "echo 'the output is broken' >&2\necho 'encoder gave up' >&2\nexit 3\n"},
                     BrokenEncoder{"fails at the end",
                                   "#!/bin/sh\nfor last; do :; done\n/bin/cat > \"${last#file:}\"\n"
-                                  "echo 'encoder gave up' >&2\nexit 3\n"}));
+                                  "echo 'the output is broken' >&2\necho 'encoder gave up' >&2\nexit 3\n"}));
 
 }  // namespace

@@ -63,6 +63,17 @@ struct Exec {
 
 }  // namespace
 
+bool ChildProcess::HoldsFileIn(const std::string& directory) {
+    const std::string descriptors = "/proc/" + std::to_string(pid_) + "/fd";
+    for (const std::string& name : ListDirectory(descriptors)) {
+        char target[4096];
+        const ssize_t length = readlink((descriptors + "/" + name).c_str(), target, sizeof target);
+        if (length > 0 && std::string(target, static_cast<std::size_t>(length)).starts_with(directory + "/"))
+            return true;
+    }
+    return false;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOptions& options) {
     if (argv.empty()) throw std::invalid_argument("a child needs a program to run");
     // Everything the child needs is made here: between fork and exec only

@@ -59,6 +59,9 @@ public:
     // Ends the child and its process group at once with SIGKILL and waits
     // for it.
     void Kill();
+    // Whether the running child holds a file open in `directory` or below
+    // it, named or not (an O_TMPFILE file shows as in its directory).
+    bool HoldsFileIn(const std::string& directory);
 
     // Once the child has ended: its exit code if it exited, or the signal
     // that ended it.

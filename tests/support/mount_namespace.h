@@ -21,6 +21,12 @@ bool EnterMountNamespace(const std::vector<BindMount>& binds);
 // enter one.
 inline constexpr const char* kNoMountNamespace = "cannot make a mount namespace of its own here (needs root)";
 
+// The binds that make `dev`, a directory of the test's own, stand for
+// /dev, holding what a program may name there as a system has it: the
+// links stdin, stdout, stderr and fd into /proc/self/fd, and a null device
+// made with mknod (so only as root, as the namespace itself).
+std::vector<BindMount> DevReplica(const std::string& dev);
+
 // The binds that make `replica`, a directory of the test's own, stand for
 // /usr: an empty stand-in for every entry of the real /usr is made in it
 // now, the real entries are bound over those stand-ins, and then `replica`

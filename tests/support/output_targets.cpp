@@ -22,6 +22,9 @@ bool PrivateMounts() {
     return made;
 }
 
+// The user and group ids of nobody and nogroup on Debian.
+constexpr uid_t kNobody = 65534;
+
 constexpr const char* kNoMounts = "cannot make a mount namespace of the test's own here (needs root)";
 
 bool BindSocket(const std::string& path) {
@@ -53,6 +56,7 @@ const char* TargetKindName(TargetKind kind) {
     switch (kind) {
     case TargetKind::absent: return "absent";
     case TargetKind::regular_file: return "regular_file";
+    case TargetKind::private_file: return "private_file";
     case TargetKind::symbolic_link: return "symbolic_link";
     case TargetKind::dangling_link: return "dangling_link";
     case TargetKind::planted_link: return "link_planted_at_the_old_temporary_name";
@@ -108,6 +112,11 @@ OutputTarget::OutputTarget(TargetKind kind, const std::string& name)
         break;
     case TargetKind::regular_file:
         WriteFile(target, "previous");
+        break;
+    case TargetKind::private_file:
+        WriteFile(target, "previous", 0600);
+        chmod(target.c_str(), 0600);
+        if (getuid() == 0) made(chown(target.c_str(), kNobody, kNobody) == 0, "cannot give the file away");
         break;
     case TargetKind::symbolic_link:
         WriteFile(elsewhere_ + "/linked", "linked");

@@ -19,6 +19,7 @@
 enum class TargetKind {
     absent,
     regular_file,           // holding "previous"
+    private_file,           // holding "previous", mode 0600, owned by nobody where the test may give it away
     symbolic_link,          // to elsewhere/linked, a regular file holding "linked"
     dangling_link,          // to elsewhere/nowhere, which does not exist
     planted_link,           // absent, but a link NAME.part leads to elsewhere/victim

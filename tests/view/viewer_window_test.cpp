@@ -1,6 +1,6 @@
 // playfield-view in a real window on a private X server: the picture it
-// shows, the keys it answers, how it follows a resized window and how it
-// ends.
+// shows, the keys it answers, how it follows a resized window, how it
+// ends, and that it plays on when its lines cannot be printed.
 #include "tests/view/demo_frames.h"
 #include "tests/view/viewer_launch.h"
 #include "tests/view/x_display.h"
@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -50,9 +54,12 @@ struct Title {
 class ViewerWindow : public ::testing::Test {
 protected:
     // Starts the viewer and finds its window. `render_driver` names the SDL
-    // renderer to use; empty leaves the choice to SDL.
-    void Launch(const std::vector<std::string>& options = {}, const std::string& render_driver = "") {
+    // renderer to use; empty leaves the choice to SDL. `setup` runs in the
+    // viewer's process before it starts.
+    void Launch(const std::vector<std::string>& options = {}, const std::string& render_driver = "",
+                const std::function<bool()>& setup = {}) {
         ChildOptions launch = ViewerOptions(work_);
+        launch.setup = setup;
         launch.environment.merge(x_.Environment());
         if (!render_driver.empty()) launch.environment["SDL_RENDER_DRIVER"] = render_driver;
         viewer_ = std::make_unique<ChildProcess>(ViewerCommand(options), launch);
@@ -101,6 +108,19 @@ protected:
         } while (std::chrono::steady_clock::now() < give_up);
         ADD_FAILURE() << "the window (" << shot.width << "x" << shot.height << ") never showed the expected frame at x"
                       << scale << " from (" << left << "," << top << ") with black bars";
+    }
+
+    // Presses F12 on the paused frame twice and waits for both names in
+    // the title; returns the names.
+    std::vector<std::string> SaveTwice(int paused_at) {
+        char stem[64];
+        std::snprintf(stem, sizeof stem, "playfield-frame-%06d", paused_at);
+        const std::vector<std::string> names = {std::string(stem) + ".png", std::string(stem) + "-2.png"};
+        for (const std::string& name : names) {
+            x_.PressKey(window_, "F12");
+            AwaitTitle("the file's name", [&](const Title& t) { return t.notice() == "saved " + name; });
+        }
+        return names;
     }
 
     XvfbServer x_;
@@ -169,13 +189,7 @@ TEST_F(ViewerWindow, F12SavesExactlyTheFrameOnScreenUnderAFreshName) {
     const int paused_at = Pause();
     ASSERT_GE(paused_at, 0);
     AwaitPicture(DemoFrame(paused_at), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
-    char stem[64];
-    std::snprintf(stem, sizeof stem, "playfield-frame-%06d", paused_at);
-    const std::vector<std::string> names = {std::string(stem) + ".png", std::string(stem) + "-2.png"};
-
-    for (const std::string& name : names) {
-        x_.PressKey(window_, "F12");
-        AwaitTitle("the file's name", [&](const Title& t) { return t.notice() == "saved " + name; });
+    for (const std::string& name : SaveTwice(paused_at)) {
         EXPECT_NE(ViewerOutput().find("saved " + name + "\n"), std::string::npos) << ViewerOutput();
         Image565 saved;
         std::vector<std::uint8_t> alpha;
@@ -186,6 +200,41 @@ TEST_F(ViewerWindow, F12SavesExactlyTheFrameOnScreenUnderAFreshName) {
         EXPECT_TRUE(saved.pixels == DemoFrame(paused_at)) << name << " is not the frame on screen";
     }
 }
+
+// Where the saved lines go when they cannot arrive: a closed standard
+// output (once the X connection took its number and the line went into
+// it, and the window stopped), or a pipe whose reader left (once SIGPIPE
+// ended the viewer).
+class ViewerLostLines : public ViewerWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ViewerLostLines, F12StillSavesAndTheViewerPlaysOnUntilQuit) {
+    const bool closed = GetParam();
+    int ends[2] = {-1, -1};
+    std::function<bool()> setup = [] { return close(STDOUT_FILENO) == 0; };
+    if (!closed) {
+        ASSERT_EQ(pipe(ends), 0);
+        close(ends[0]);
+        const int writer = ends[1];
+        setup = [writer] { return dup2(writer, STDOUT_FILENO) == STDOUT_FILENO; };
+    }
+    Launch({}, "", setup);
+    if (ends[1] >= 0) close(ends[1]);
+    ASSERT_FALSE(window_.empty());
+    const int paused_at = Pause();
+    ASSERT_GE(paused_at, 0);
+    for (const std::string& name : SaveTwice(paused_at)) EXPECT_TRUE(std::filesystem::exists(work_ / name)) << name;
+
+    x_.PressKey(window_, "space");
+    AwaitTitle("the frame rate again", [](const Title& t) { return t.shows_rate(); });
+    x_.PressKey(window_, "q");
+    ASSERT_TRUE(viewer_->Wait(kReactionLimit)) << "the viewer kept running";
+    EXPECT_EQ(viewer_->exit_code(), 0) << "signal " << viewer_->signal() << ": " << ViewerErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ViewerLostLines, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ClosedStandardOutput" : "ReaderGone");
+                         });
 
 TEST_F(ViewerWindow, F11AndAltEnterToggleFullScreen) {
     ASSERT_NO_FATAL_FAILURE(Launch());

@@ -4,7 +4,9 @@
 // cycle; a return to frame 0 replays it; the keys pause, step and resume as
 // they say; the canvas keeps whole multiples of its size; the pacing holds
 // 60 frames per second on any display rate; Save downloads the frame as a
-// 320 x 240 PNG; and the console stays free of warnings and errors.
+// 320 x 240 PNG; the console stays free of warnings and errors; and a page
+// opened from disk, or served with a broken module or none, says why it
+// cannot play.
 //
 //   node page.test.mjs SITE-DIR PLAYFIELD-RENDER CHROMIUM NODE-MODULES-DIR SCREENSHOT.png
 import assert from 'node:assert/strict';
@@ -26,13 +28,15 @@ const kFramesToCompare = [0, 500, 1500, 3000, 5000, 6000, 7300, 9000];
 
 const kContentTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-// The folder as any static web server serves it.
-function serveFolder(dir) {
+// The folder as any static web server serves it; `replaced` maps a path
+// to the bytes served in its place, or to null for a file that is missing.
+function serveFolder(dir, replaced = {}) {
     const server = createServer(async (request, response) => {
         const path = normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
         const file = join(dir, path.endsWith('/') ? `${path}index.html` : path);
         try {
-            const body = await readFile(file);
+            if (replaced[path] === null) throw new Error('missing');
+            const body = replaced[path] ?? await readFile(file);
             response.writeHead(200, { 'Content-Type': kContentTypes[extname(file)] ?? 'application/octet-stream' });
             response.end(body);
         } catch {
@@ -248,6 +252,41 @@ test('a picture of the page', async () => {
     await showFrame(5400);
     await page.screenshot({ path: screenshotPath });
 });
+
+// A page of its own, whose console is not the main page's, until `shows`
+// matches its status line.
+async function statusOf(url, shows) {
+    const other = await browser.newPage();
+    try {
+        await other.goto(url);
+        await other.waitForFunction((pattern) => new RegExp(pattern).test(document.getElementById('status').innerText),
+                                    shows.source, { timeout: 10000 });
+        return await other.locator('#status').innerText();
+    } finally {
+        await other.close();
+    }
+}
+
+test('opened from disk, the page says that it must be served', async () => {
+    const text = await statusOf(`file://${resolve(siteDir)}/index.html`, /web server/);
+    assert.match(text, /serve this folder/);
+});
+
+// The smallest module there is: the header alone, with no export at all.
+const kEmptyModule = Buffer.from([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]);
+
+for (const [what, wasm, says] of [['a module without the exports', kEmptyModule, /exports no memory\)\.$/],
+                                  ['no module', null, /playfield\.wasm: 404/]]) {
+    test(`served with ${what}, the page says why it cannot play`, async () => {
+        const broken = await serveFolder(siteDir, { '/playfield.wasm': wasm });
+        try {
+            const text = await statusOf(`http://127.0.0.1:${broken.address().port}/`, /could not be loaded/);
+            assert.match(text, says);
+        } finally {
+            broken.close();
+        }
+    });
+}
 
 test('the console had no warning and no error', () => {
     assert.deepEqual(consoleProblems, []);

@@ -2,10 +2,17 @@
 //
 //   playfield-art OUTDIR [NAME...]
 //
-// With no names, every image is written, each as OUTDIR/NAME.png.
+// With no names, every image is written, each as OUTDIR/NAME.png, and its
+// path printed on a line of its own. If the lines cannot be printed (a
+// reader that left, a closed standard output), every image is still
+// written, and the program ends with one line saying so and status 1.
 #include "art/painters.h"
+#include "driver/standard_descriptors.h"
 #include "files/command_line.h"
+#include "files/interrupt_cleanup.h"
+#include "files/output_file.h"
 #include "files/png565.h"
+#include "files/quoted_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +54,11 @@ bool Wanted(const char* name, const std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-art")) return 1;
+    if (argc >= 2 && argv[1][0] == '\0') {
+        std::fprintf(stderr, "playfield-art: OUTDIR is empty; name a directory (. for this one)\n");
+        return 2;
+    }
     std::vector<std::string> words;
     CommandLine line("playfield-art", "usage: playfield-art OUTDIR [NAME...]\n");
     line.Operands({"OUTDIR", "NAME"}, 1, std::numeric_limits<std::size_t>::max(), words);
@@ -56,9 +68,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> names(words.begin() + 1, words.end());
     for (const std::string& name : names) {
         if (std::none_of(std::begin(kPainters), std::end(kPainters), [&](const Painter& p) { return name == p.name; }))
-            return line.Refuse("no image named " + name);
+            return line.Refuse("no image named " + QuotedPath(name));
     }
-
+    ReportBrokenPipes();
+    OutputFile standard_output = OutputFile::StandardOutput();
+    std::string lost_lines;
     for (const Painter& p : kPainters) {
         if (!Wanted(p.name, names)) continue;
         const Image565 image = p.paint();
@@ -68,7 +82,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "playfield-art: %s\n", error.c_str());
             return 1;
         }
-        std::printf("%s\n", path.c_str());
+        const std::string line = QuotedPath(path) + "\n";
+        if (lost_lines.empty()) lost_lines = standard_output.Write(line.data(), line.size());
     }
-    return 0;
+    if (lost_lines.empty()) return 0;
+    std::fprintf(stderr, "playfield-art: %s\n", lost_lines.c_str());
+    return 1;
 }

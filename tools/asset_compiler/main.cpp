@@ -9,9 +9,11 @@
 // program of the project writes a file (files/output_file.h).
 #include "asset_compiler/generated_source.h"
 #include "asset_compiler/image_rules.h"
+#include "driver/standard_descriptors.h"
 #include "files/command_line.h"
 #include "files/output_file.h"
 #include "files/png565.h"
+#include "files/quoted_path.h"
 
 #include <cstdio>
 #include <string>
@@ -32,6 +34,7 @@ int WriteSource(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-asset-compiler")) return 1;
     std::vector<std::string> words;
     CommandLine line("playfield-asset-compiler", "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n");
     line.Operands({"NAME", "SOURCE.png", "OUTPUT.cpp"}, 3, 3, words);
@@ -41,13 +44,13 @@ int main(int argc, char** argv) {
 
     const std::string& path = words[1];
     const ImageRules* rules = FindImageRules(words[0]);
-    if (!rules) return Fail("no image is called " + words[0]);
+    if (!rules) return Fail("no image is called " + QuotedPath(words[0]));
     Image565 image;
     std::vector<std::uint8_t> alpha;
     const std::string read_error =
         ReadPng565(path, image, alpha, [&](int width, int height) { return SizeViolation(*rules, width, height); });
     if (!read_error.empty()) return Fail(read_error);
     const std::string violation = FirstViolation(*rules, image, alpha);
-    if (!violation.empty()) return Fail(path + ": " + violation);
+    if (!violation.empty()) return Fail(QuotedPath(path) + ": " + violation);
     return WriteSource(words[2], ImageSource(*rules, image));
 }

@@ -4,6 +4,7 @@
 //
 //   playfield-asset-sheet OUTPUT.png
 #include "assets/images.h"
+#include "driver/standard_descriptors.h"
 #include "files/command_line.h"
 #include "files/png565.h"
 #include "scroller/scroller.h"
@@ -117,6 +118,7 @@ bool PlacesEveryImageOnce() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!FillClosedStandardDescriptors("playfield-asset-sheet")) return 1;
     std::vector<std::string> output;
     CommandLine line("playfield-asset-sheet", "usage: playfield-asset-sheet OUTPUT.png\n");
     line.Operands({"OUTPUT.png"}, 1, 1, output);
