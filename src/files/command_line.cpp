@@ -2,6 +2,7 @@
 #include "files/command_line.h"
 
 #include "files/output_file.h"
+#include "files/quoted_path.h"
 
 #include <cstdio>
 
@@ -18,20 +19,13 @@ const CommandLine::StandingRequest kStandingRequests[] = {
     {"--help", "-h", [](const CommandLine& line) { return line.usage(); }},
 };
 
-// A value as a fault shows it: between quotes, control bytes as \xNN, so
-// that the fault stays one line.
+// A value as a fault shows it: between single quotes, or, where it holds a
+// control byte, quoted as every message quotes such a path, so that the
+// fault stays one line.
 std::string Shown(std::string_view value) {
-    std::string shown = "'";
-    for (const unsigned char byte : value) {
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            shown += escaped;
-        } else {
-            shown += static_cast<char>(byte);
-        }
-    }
-    return shown + "'";
+    const std::string text(value);
+    const std::string quoted = QuotedPath(text);
+    return quoted != text ? quoted : "'" + text + "'";
 }
 
 // The decimal number `text`, if it is digits alone from `low` to `high`.

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Fault{{"--level=-0"}, "--level needs a whole number from 0 to 9, not '-0'"},
                     Fault{{"--level", "+0"}, "--level needs a whole number from 0 to 9, not '+0'"},
                     Fault{{"--level", "-1"}, "--level needs a whole number from 0 to 9, not '-1'"},
-                    Fault{{"--level", "\n3"}, "--level needs a whole number from 0 to 9, not '\\x0a3'"},
-                    Fault{{"--oops\x1b[2J"}, "unknown argument '--oops\\x1b[2J'"}));
+                    Fault{{"--level", "\n3"}, "--level needs a whole number from 0 to 9, not \"\\n3\""},
+                    Fault{{"--oops\x1b[2J"}, "unknown argument \"--oops\\e[2J\""}));
 
 }  // namespace
