@@ -1,11 +1,18 @@
-// playfield-bench's start: --version as every host program answers it, any
-// other arguments Google Benchmark's own.
-#include "version/version_option.h"
+// playfield-bench's start: --version alone is read as every host program
+// reads its command line (files/command_line.h); any other arguments are
+// Google Benchmark's own.
+#include "files/command_line.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string_view>
+
 int main(int argc, char** argv) {
-    if (const auto status = AnswerVersionOption("playfield-bench", argc, argv)) return *status;
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        CommandLine line("playfield-bench", "");
+        line.Read(argc, argv);
+        return line.Answer();
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,9 +1,43 @@
 # Sourced by the project's scripts: require_packages PKG... makes sure the
 # named Debian packages are installed. As root it installs what is missing
-# (apt-get update once, then apt-get install -y); otherwise it names the
+# (apt-get update once, then apt-get install -y), showing apt's lines for
+# each package as it fetches, unpacks and sets it up; where another package
+# manager holds the lock it says so and waits for it, up to
+# PLAYFIELD_APT_LOCK_WAIT seconds (default 600). Otherwise it names the
 # missing packages in one line and fails.
 
 playfield_apt_updated=${playfield_apt_updated:-no}
+playfield_apt_lock_wait=${PLAYFIELD_APT_LOCK_WAIT:-600}
+# The locks apt-get update and apt-get install take.
+playfield_apt_locks=(/var/lib/apt/lists/lock /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock)
+
+# The process holding a lock on one of the files, by /proc/locks; nothing
+# if none is held.
+package_lock_holder() {
+    local file inode
+    for file in "$@"; do
+        [ -e "$file" ] || continue
+        inode=$(stat -c %i "$file") || continue
+        # "N: KIND MODE ACCESS PID MAJOR:MINOR:INODE START END"; a waiter's
+        # line has "->" after N.
+        awk -v inode="$inode" '$2 != "->" { split($6, id, ":"); if (id[3] == inode) { print $5; exit } }' /proc/locks
+    done | head -n 1
+}
+
+# Runs apt-get with its arguments, first saying so if another package
+# manager holds the lock it will wait for.
+apt_get_waiting_for_lock() {
+    local holder
+    holder=$(package_lock_holder "${playfield_apt_locks[@]}")
+    if [ -n "$holder" ]; then
+        echo "playfield: another package manager (process $holder, $(cat "/proc/$holder/comm" 2>/dev/null || echo gone)) holds the package lock; waiting for it, up to ${playfield_apt_lock_wait}s" >&2
+    fi
+    if ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$playfield_apt_lock_wait" "$@"; then
+        [ -z "$(package_lock_holder "${playfield_apt_locks[@]}")" ] ||
+            echo "playfield: the package lock is still held after ${playfield_apt_lock_wait}s; run this again once the other package manager is done" >&2
+        return 1
+    fi
+}
 
 require_packages() {
     local missing=()
@@ -20,11 +54,13 @@ require_packages() {
     fi
     if [ "$playfield_apt_updated" != yes ]; then
         echo "playfield: apt-get update" >&2
-        DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null || return 1
+        apt_get_waiting_for_lock update -q >/dev/null || return 1
         playfield_apt_updated=yes
     fi
     echo "playfield: installing ${missing[*]}" >&2
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    # apt's lines go to standard error with the script's own: its standard
+    # output is the script's answer.
+    apt_get_waiting_for_lock install -y -q --no-install-recommends "${missing[@]}" >&2
 }
 
 # The packages every build needs.

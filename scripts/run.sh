@@ -3,7 +3,9 @@
 # WAYLAND_DISPLAY set) it opens the desktop viewer; without one it renders
 # one whole cycle of the playlist as a video, out/playfield.mp4, and a
 # contact sheet of the five effects, out/effects.png, and says where they
-# are. First it installs what it needs (Debian 12) and builds in build/run.
+# are. First it installs what it needs (Debian 12), builds every program in
+# build/run and installs them into bin/ of the clone (playfield,
+# playfield-render, playfield-view, playfield-art, playfield-asset-sheet).
 #
 # With --web it builds the web page's folder instead (build/run-web, with
 # the asset compiler of build/run), serves it on 127.0.0.1 with Python's
@@ -27,7 +29,7 @@ build_quietly() {
 case "${1:-}" in
     "") ;;
     --web)
-        require_packages g++ cmake make pkg-config python3 libpng-dev "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}"
+        require_packages g++ cmake make pkg-config libpng-dev python3 "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}"
         mkdir -p build/run build/run-web
         log=build/run-web/build.log
         : >"$log"
@@ -50,30 +52,26 @@ case "${1:-}" in
         ;;
 esac
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    program=playfield-view
-    require_packages g++ cmake make pkg-config python3 libpng-dev libsdl2-dev
-else
-    program=playfield-render
-    require_packages g++ cmake make pkg-config python3 libpng-dev libsdl2-dev ffmpeg
-fi
+packages=(g++ cmake make pkg-config python3 libpng-dev libsdl2-dev)
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || packages+=(ffmpeg)
+require_packages "${packages[@]}"
 
 build=build/run
 log="$build/build.log"
 mkdir -p "$build"
 : >"$log"
-echo "playfield: building $program in $build" >&2
+echo "playfield: building the programs in $build and installing them into bin/" >&2
 build_quietly "$log" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF
-build_quietly "$log" cmake --build "$build" -j "$(nproc)" --target "$program"
+build_quietly "$log" cmake --build "$build" -j "$(nproc)"
+build_quietly "$log" cmake --install "$build" --prefix "$PWD"
 
-if [ "$program" = playfield-view ]; then
-    exec "$build/frontends/view/playfield-view"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec bin/playfield-view
 fi
 
-render="$build/frontends/render/playfield-render"
 mkdir -p out
 echo "playfield: no display here; rendering the demo to out/" >&2
-"$render" --cycles 1 --out out/playfield.mp4
-"$render" --contact-sheet out/effects.png
+bin/playfield-render --cycles 1 --out out/playfield.mp4
+bin/playfield-render --contact-sheet out/effects.png
 echo "The demo, one whole cycle of its five effects at 60 fps: $PWD/out/playfield.mp4"
 echo "One frame of each effect, in playlist order: $PWD/out/effects.png"

@@ -4,20 +4,10 @@
 #include "driver/screen.h"
 #include "line/line_variants.h"
 
-#include <algorithm>
-
 DemoPlayer::DemoPlayer() : framebuffer_(kScreenWidth * kScreenHeight) { SelectLinePrimitives(); }
 
 void DemoPlayer::RenderNextFrame() {
     effect_name_ = playlist[position_.entry].effect_name;
     PlayNextFrame(position_, framebuffer_.data());
     ++frames_rendered_;
-}
-
-void DemoPlayer::Restart() {
-    RestartDemo();
-    position_ = {};
-    frames_rendered_ = 0;
-    effect_name_ = "";
-    std::fill(framebuffer_.begin(), framebuffer_.end(), std::uint16_t{0});
 }

@@ -13,9 +13,6 @@ class DemoPlayer {
 public:
     DemoPlayer();
     void RenderNextFrame();
-    // Puts the engine and the player back at program start: the next frame
-    // rendered is frame 0 again.
-    void Restart();
 
     long long frames_rendered() const { return frames_rendered_; }
     // The last frame rendered: the screen's pixels, row after row.

@@ -4,20 +4,17 @@
 // writes a contact sheet of the five effects.
 //
 // Exit status: 0 done, 1 an output (the usage too) could not be written
-// (one line on standard error), 2 bad arguments (the usage on standard
-// error).
+// (one line on standard error), 2 bad arguments (the reason and a line
+// pointing to --help on standard error).
 #include "frame_scaler.h"
 #include "frame_sink.h"
 #include "render_tasks.h"
 
 #include "driver/playlist.h"
 #include "driver/standard_descriptors.h"
-#include "files/output_file.h"
-#include "version/version_option.h"
+#include "files/command_line.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -56,72 +53,23 @@ const std::string kUsage =
     "--contact-sheet  writes one PNG: a frame of each of the five effects in a row\n";
 
 struct Request {
-    enum class Task { frames, export_assets, contact_sheet, help } task = Task::frames;
+    enum class Task { frames, export_assets, contact_sheet } task = Task::frames;
     std::optional<long long> start, frames, cycles, scale;
     std::optional<std::string> format, out, export_directory, contact_sheet;
     FrameRun run;
 };
 
-// A whole number from `low` to `high`, or nothing.
-std::optional<long long> ParseCount(const char* text, long long low, long long high) {
-    if (*text == '\0') return std::nullopt;
-    long long value = 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9') return std::nullopt;
-        value = value * 10 + (*c - '0');
-        if (value > high) return std::nullopt;
-    }
-    if (value < low) return std::nullopt;
-    return value;
-}
-
-struct CountOption {
-    const char* name;
-    long long low, high;
-    std::optional<long long> Request::*field;
-};
-
-const CountOption kCountOptions[] = {
-    {"--start", 0, kMaxFrames, &Request::start},
-    {"--frames", 1, kMaxFrames, &Request::frames},
-    {"--cycles", 1, kMaxFrames / playlist_cycle_frames, &Request::cycles},
-    {"--scale", 1, kMaxOutputScale, &Request::scale},
-};
-
-struct TextOption {
-    const char* name;
-    std::optional<std::string> Request::*field;
-};
-
-const TextOption kTextOptions[] = {
-    {"--format", &Request::format},
-    {"--out", &Request::out},
-    {"--export-assets", &Request::export_directory},
-    {"--contact-sheet", &Request::contact_sheet},
-};
-
-// Returns an empty string or what is wrong with the value of `option`, one
-// of the options of the two tables.
-std::string ParseOption(const std::string& option, const char* value, Request& request) {
-    for (const CountOption& count : kCountOptions) {
-        if (option != count.name) continue;
-        const std::optional<long long> parsed = ParseCount(value, count.low, count.high);
-        if (!parsed)
-            return option + " needs a whole number from " + std::to_string(count.low) + " to " +
-                   std::to_string(count.high) + ", not '" + value + "'";
-        if (request.*count.field) return option + " given twice";
-        request.*count.field = parsed;
-        return {};
-    }
-    for (const TextOption& text : kTextOptions) {
-        if (option != text.name) continue;
-        if (*value == '\0') return option + " needs a " + (option == "--format" ? "format" : "path");
-        if (option == "--format" && std::strcmp(value, "png") != 0 && std::strcmp(value, "rgb565") != 0)
-            return std::string("--format is png or rgb565, not '") + value + "'";
-        if (request.*text.field) return option + " given twice";
-        request.*text.field = value;
-    }
-    return {};
+CommandLine RenderCommandLine(Request& request) {
+    CommandLine line("playfield-render", kUsage);
+    line.Number("--start", 0, kMaxFrames, request.start);
+    line.Number("--frames", 1, kMaxFrames, request.frames);
+    line.Number("--cycles", 1, kMaxFrames / playlist_cycle_frames, request.cycles);
+    line.Number("--scale", 1, kMaxOutputScale, request.scale);
+    line.Choice("--format", {"png", "rgb565"}, request.format);
+    line.Text("--out", "path", request.out);
+    line.Text("--export-assets", "path", request.export_directory);
+    line.Text("--contact-sheet", "path", request.contact_sheet);
+    return line;
 }
 
 // Decides what the frame options ask for. Returns an empty string or what
@@ -149,24 +97,9 @@ std::string PlanFrames(Request& request) {
     return {};
 }
 
-// Returns an empty string or what is wrong with the arguments.
-std::string Parse(int argc, char** argv, Request& request) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            request.task = Request::Task::help;
-            return {};
-        }
-        const bool known = std::any_of(std::begin(kCountOptions), std::end(kCountOptions),
-                                       [&](const CountOption& count) { return option == count.name; }) ||
-                           std::any_of(std::begin(kTextOptions), std::end(kTextOptions),
-                                       [&](const TextOption& text) { return option == text.name; });
-        if (!known) return "unknown argument '" + option + "'";
-        if (i + 1 == argc) return option + " needs a value";
-        const std::string problem = ParseOption(option, argv[++i], request);
-        if (!problem.empty()) return problem;
-    }
-
+// Decides what the options, read, ask for. Returns an empty string or what
+// is wrong with them.
+std::string Plan(Request& request) {
     if (request.frames && request.cycles) return "--frames and --cycles cannot go together";
     const bool frame_options = request.start || request.frames || request.cycles || request.scale || request.format ||
                                request.out;
@@ -182,21 +115,15 @@ std::string Parse(int argc, char** argv, Request& request) {
 
 int main(int argc, char** argv) {
     if (!FillClosedStandardDescriptors("playfield-render")) return 1;
-    if (const auto status = AnswerVersionOption("playfield-render", argc, argv)) return *status;
     Request request;
-    const std::string problem = Parse(argc, argv, request);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "playfield-render: %s\n%s", problem.c_str(), kUsage.c_str());
-        return 2;
-    }
+    CommandLine line = RenderCommandLine(request);
+    std::string fault = line.Read(argc, argv);
+    if (fault.empty() && !line.requested()) fault = Plan(request);
+    if (!fault.empty()) return line.Refuse(fault);
+    if (line.requested()) return line.Answer();
 
     std::string error;
     switch (request.task) {
-    case Request::Task::help: {
-        OutputFile standard_output = OutputFile::StandardOutput();
-        error = WriteWholeFile(standard_output, kUsage.data(), kUsage.size());
-        break;
-    }
     case Request::Task::frames:
         error = RenderFrames(request.run);
         break;

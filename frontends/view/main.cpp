@@ -3,7 +3,8 @@
 // frame in an SDL window, paced to a steady frame rate.
 //
 // Exit status: 0 when the user quits, 1 when no window can be opened or
-// the usage asked for cannot be written, 2 for bad arguments.
+// the usage asked for cannot be written, 2 for bad arguments (the reason
+// and a line pointing to --help).
 #include "frame_pacer.h"
 #include "frame_rate_meter.h"
 #include "frame_snapshot.h"
@@ -14,8 +15,6 @@
 
 #include "driver/standard_descriptors.h"
 #include "files/interrupt_cleanup.h"
-#include "files/output_file.h"
-#include "version/version_option.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -158,21 +157,11 @@ int main(int argc, char** argv) {
     // A saved line that cannot be printed (the reader of standard output
     // left) is lost, and the viewer plays on.
     ReportBrokenPipes();
-    if (const auto status = AnswerVersionOption("playfield-view", argc, argv)) return *status;
     ViewOptions options;
-    const std::string argument_error = ParseViewOptions(argc, argv, options);
-    if (!argument_error.empty()) {
-        std::fprintf(stderr, "playfield-view: %s\n%s", argument_error.c_str(), ViewUsage().c_str());
-        return 2;
-    }
-    if (options.help) {
-        const std::string usage = ViewUsage();
-        OutputFile standard_output = OutputFile::StandardOutput();
-        const std::string error = WriteWholeFile(standard_output, usage.data(), usage.size());
-        if (error.empty()) return 0;
-        std::fprintf(stderr, "playfield-view: %s\n", error.c_str());
-        return 1;
-    }
+    CommandLine line = ViewCommandLine(options);
+    const std::string fault = line.Read(argc, argv);
+    if (!fault.empty()) return line.Refuse(fault);
+    if (line.requested()) return line.Answer();
 
     ViewWindow window;
     bool no_display = false;

@@ -2,15 +2,16 @@
 // and plays the playlist into it forever, with no C library beneath it
 // (gp2x_start.S calls main; every system call is made directly).
 //
-// Start-up is the only part that can fail: no device, a display in another
-// mode, a device too small for a frame (the rule every device program
-// shares), a mapping refused. Then one line on standard error says why and
-// the handheld's menu replaces the program, as programs started from that
-// menu end; where the menu does not exist the program exits with status 1.
-// A device that does not answer the mode query is taken to be in the demo's
-// mode.
-#include "driver/framebuffer_memory.h"
-#include "driver/framebuffer_mode.h"
+// Start-up is the only part that can fail: no device, a node that is no
+// framebuffer (nor a regular file standing in for one), a display in
+// another mode, a device too small for a frame, a mapping refused: the
+// sequence every device program shares (driver/framebuffer_start.h). Then
+// one line on standard error says why and the handheld's menu replaces the
+// program, as programs started from that menu end; where the menu does not
+// exist the program exits with status 1. The handheld's own framebuffer
+// driver may not answer the mode queries, so a character device that does
+// not answer is taken to be in the demo's mode and mapped.
+#include "driver/framebuffer_start.h"
 #include "driver/gp2x_syscalls.h"
 #include "driver/message_line.h"
 #include "driver/playlist.h"
@@ -18,12 +19,7 @@
 
 #include <asm-generic/errno-base.h>
 #include <asm-generic/fcntl.h>
-#include <linux/fb.h>
-#include <linux/fs.h>
 #include <linux/mman.h>
-
-#include <cstddef>
-#include <cstdint>
 
 namespace {
 
@@ -32,24 +28,15 @@ constexpr char kMenuDirectory[] = "/usr/gp2x";
 constexpr char kMenu[] = "./gp2xmenu";  // in kMenuDirectory
 constexpr int kStandardError = 2;
 
-// The start of the line that says why the demo cannot start.
-MessageLine Complaint() {
-    MessageLine line;
-    line << "playfield: " << kDevice << ": ";
-    return line;
-}
-
 [[noreturn]] void ReturnToMenu(MessageLine& complaint, char* const* environment) {
     complaint << "\n";
     SysWriteAll(kStandardError, complaint.text(), static_cast<unsigned long>(complaint.length()));
-    if (!SysFailed(SysChdir(kMenuDirectory))) {
+    if (!KernelCallFailed(SysChdir(kMenuDirectory))) {
         const char* const arguments[] = {kMenu, nullptr};
         SysExecve(kMenu, arguments, environment);
     }
     SysExit(1);
 }
-
-unsigned ErrorNumber(long result) { return static_cast<unsigned>(-result); }
 
 // Gives each standard descriptor that is closed /dev/null, opened for
 // reading only, as the Linux program does (driver/standard_descriptors.h):
@@ -63,44 +50,31 @@ void FillClosedStandardDescriptors() {
     }
 }
 
-// What the size rule needs to know of the open device.
-FramebufferNode Inspect(int descriptor, bool answered_fixed_query, const fb_fix_screeninfo& fixed) {
-    struct stat status = {};
-    if (SysFailed(SysFstat(descriptor, &status))) return {};
-    FramebufferNode node = FramebufferNodeOf(status.st_mode, status.st_size, answered_fixed_query, fixed.smem_len);
-    std::uint64_t bytes = 0;
-    if (node.kind == FramebufferNode::Kind::block_device) {
-        if (SysFailed(SysIoctl(descriptor, BLKGETSIZE64, &bytes))) return {};
-        node.length = bytes;
-    }
-    return node;
-}
+const FramebufferCalls kSystemCalls = {
+    [](const char* path) { return SysOpen(path, O_RDWR); },
+    SysIoctl,
+    [](int descriptor, unsigned& file_mode, unsigned long long& file_length) {
+        struct stat status = {};
+        const long result = SysFstat(descriptor, &status);
+        file_mode = status.st_mode;
+        file_length = status.st_size;
+        return result;
+    },
+    [](int descriptor) {
+        const SysMmapArguments mapping = {0, kFramebufferBytes, PROT_WRITE, MAP_SHARED,
+                                          static_cast<unsigned long>(descriptor), 0};
+        return SysMmap(&mapping);
+    },
+};
 
 }  // namespace
 
 int main(int, char**, char** environment) {
     FillClosedStandardDescriptors();
-    const long device = SysOpen(kDevice, O_RDWR);
-    if (SysFailed(device))
-        ReturnToMenu(Complaint() << "cannot be opened (error " << ErrorNumber(device) << ")", environment);
-    const int descriptor = static_cast<int>(device);
-
-    fb_var_screeninfo variable = {};
-    fb_fix_screeninfo fixed = {};
-    const bool answered_fixed_query = !SysFailed(SysIoctl(descriptor, FBIOGET_FSCREENINFO, &fixed));
-    MessageLine complaint = Complaint();
-    if (answered_fixed_query && !SysFailed(SysIoctl(descriptor, FBIOGET_VSCREENINFO, &variable)) &&
-        !FramebufferModeMatches(variable, fixed, complaint))
-        ReturnToMenu(complaint, environment);
-    if (!FramebufferHoldsAFrame(Inspect(descriptor, answered_fixed_query, fixed), complaint))
-        ReturnToMenu(complaint, environment);
-
-    const SysMmapArguments mapping = {0, kFramebufferBytes, PROT_WRITE, MAP_SHARED,
-                                      static_cast<unsigned long>(descriptor), 0};
-    const long address = SysMmap(&mapping);
-    if (SysFailed(address))
-        ReturnToMenu(Complaint() << "cannot be mapped (error " << ErrorNumber(address) << ")", environment);
-    void* const framebuffer = reinterpret_cast<void*>(address);
+    MessageLine complaint;
+    void* const framebuffer =
+        StartFramebuffer(kDevice, kSystemCalls, SilentDevice::taken_as_in_the_demos_mode, complaint);
+    if (framebuffer == nullptr) ReturnToMenu(complaint, environment);
 
     PlaylistPosition position;
     for (;;) PlayNextFrame(position, framebuffer);

@@ -8,13 +8,16 @@ namespace {
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
-// The whole number `text`, or -1 if it is none.
-long ParseCount(const char* text) {
+// The whole number `text` if it is digits alone up to `high`, or -1: the
+// rule of the host programs' command line (files/command_line.h, which
+// needs a C library).
+long ParseCount(const char* text, long high) {
     long value = 0;
     if (*text == '\0') return -1;
     for (; *text != '\0'; ++text) {
-        if (*text < '0' || *text > '9' || value > 1'000'000) return -1;
+        if (*text < '0' || *text > '9') return -1;
         value = value * 10 + (*text - '0');
+        if (value > high) return -1;
     }
     return value;
 }
@@ -29,10 +32,18 @@ alignas(4096) std::uint16_t ProfileFramebuffer[kScreenWidth * kScreenHeight];
 }
 
 long ProfileFrameCount(int argc, char** argv, const char* program, long limit) {
-    const long count = argc == 2 ? ParseCount(argv[1]) : -1;
-    if (count >= 1 && count <= limit) return count;
+    const long count = argc == 2 ? ParseCount(argv[1], limit) : -1;
+    if (count >= 1) return count;
+    // The fault in the host programs' words, then the usage.
+    MessageLine fault;
+    fault << program << ": ";
+    if (argc != 2)
+        fault << "one argument, K, is needed";
+    else
+        fault << "K needs a whole number from 1 to " << static_cast<unsigned>(limit) << ", not '" << argv[1] << "'";
+    Say(fault);
     MessageLine usage;
-    usage << "usage: " << program << " K, K from 1 to " << static_cast<unsigned>(limit) << "\n";
+    usage << "\nusage: " << program << " K\n";
     Say(usage);
     SysExit(2);
 }

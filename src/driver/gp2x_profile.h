@@ -10,8 +10,10 @@
 // program start). Every frame is drawn into ProfileFramebuffer after a call
 // of ProfileFrameMarker; each measured frame then goes to standard output,
 // 153600 bytes of RGB565, in frame order. After the last frame the program
-// calls ProfileFrameMarker once more, then ProfileEnd, and exits 0. A K
-// outside 1 to the program's limit gets a usage line and status 2.
+// calls ProfileFrameMarker once more, then ProfileEnd, and exits 0. K must
+// be digits alone, from 1 to the program's limit, as the host programs
+// read a number; else one line says why in their words, the usage line
+// follows, and the program exits with status 2.
 #pragma once
 
 #include "driver/screen.h"
@@ -24,8 +26,8 @@ extern "C" {
 extern std::uint16_t ProfileFramebuffer[kScreenWidth * kScreenHeight];
 }
 
-// K from the command line, from 1 to `limit`; exits with the usage line
-// otherwise.
+// K from the command line, from 1 to `limit`; exits with the fault and the
+// usage line otherwise.
 long ProfileFrameCount(int argc, char** argv, const char* program, long limit);
 
 void AnnounceProfileWindow(const char* name, int pass, long first, long count);

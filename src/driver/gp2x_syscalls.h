@@ -1,9 +1,11 @@
 // The system calls the GP2X programs make, each straight into the kernel
 // through the old ARM ABI (gp2x_syscalls.S); no C library stands between.
 //
-// Every call returns what the kernel returns: SysFailed tells an error,
-// whose number is then -result. The structures are the kernel's own.
+// Every call returns what the kernel returns: KernelCallFailed
+// (driver/kernel_result.h) tells an error, whose number is then -result. The structures are the kernel's own.
 #pragma once
+
+#include "driver/kernel_result.h"
 
 #include <asm/stat.h>
 
@@ -30,14 +32,13 @@ long SysMmap(const SysMmapArguments* arguments);
 long SysFstat(int descriptor, struct stat* status);
 }
 
-inline bool SysFailed(long result) { return static_cast<unsigned long>(result) > static_cast<unsigned long>(-4096); }
 
 // Writes all of `bytes`, going on after a partial write; false on an error.
 inline bool SysWriteAll(int descriptor, const void* data, unsigned long bytes) {
     const char* next = static_cast<const char*>(data);
     while (bytes > 0) {
         const long written = SysWrite(descriptor, next, bytes);
-        if (SysFailed(written) || written == 0) return false;
+        if (KernelCallFailed(written) || written == 0) return false;
         next += written;
         bytes -= static_cast<unsigned long>(written);
     }

@@ -2,9 +2,10 @@
 // framebuffer device and plays the playlist into it forever.
 //
 // Start-up is the only part that can fail. If the device cannot be opened
-// or mapped, reports a display mode other than the demo's or is too small
-// for a frame, one line on standard error says why and the program exits
-// with status 1 before any effect runs.
+// or mapped, is no framebuffer (nor a regular file standing in for one),
+// reports a display mode other than the demo's or is too small for a
+// frame, one line on standard error says why and the program exits with
+// status 1 before any effect runs.
 #include "driver/linux_framebuffer.h"
 #include "driver/playlist.h"
 #include "driver/standard_descriptors.h"
@@ -18,10 +19,10 @@ constexpr const char* kDevice = "/dev/fb0";
 
 int main() {
     if (!FillClosedStandardDescriptors("playfield")) return 1;
-    MessageLine why;
-    void* const framebuffer = MapLinuxFramebuffer(kDevice, why);
+    MessageLine complaint;
+    void* const framebuffer = MapLinuxFramebuffer(kDevice, complaint);
     if (framebuffer == nullptr) {
-        std::fprintf(stderr, "playfield: %s: %s\n", kDevice, why.text());
+        std::fprintf(stderr, "%s\n", complaint.text());
         return 1;
     }
 

@@ -11,14 +11,6 @@ void PlayNextFrame(PlaylistPosition& position, void* framebuffer) {
     position.entry = (position.entry + 1) % playlist_length;
 }
 
-int PlaylistEntryOfFrame(long long frame_number) {
-    long long in_cycle = frame_number % playlist_cycle_frames;
-    for (int entry = 0;; ++entry) {
-        if (in_cycle < playlist[entry].frames) return entry;
-        in_cycle -= playlist[entry].frames;
-    }
-}
-
 void RestartDemo() {
     RestartEffects();
     RestartScroller();

@@ -35,9 +35,6 @@ struct PlaylistPosition {
 // Renders the frame at `position` into the framebuffer and advances it.
 void PlayNextFrame(PlaylistPosition& position, void* framebuffer);
 
-// The entry that renders frame n, counted from 0 at program start.
-int PlaylistEntryOfFrame(long long frame_number);
-
 // Puts the whole engine back at program start: every effect's motion, the
 // scroller's strip and cursor, the image table and the line buffers. A
 // program then plays from a fresh PlaylistPosition as from program load.

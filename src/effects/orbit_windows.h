@@ -2,9 +2,10 @@
 // windows of one 640x480 image placed on a circle about a centre, averaged
 // row by row into the framebuffer, with the strip in the text band.
 //
-// Layer k (0-7) has an angle (whole degrees, 0 below the centre, 90 to its
-// right), a length (its distance from the centre) and its window's top-left
-// corner, recomputed every frame. Each effect owns its own set.
+// Layer k (0-7; layer k + 1 where the layers are numbered 1-8) has an angle
+// (whole degrees, 0 below the centre, 90 to its right), a length (its
+// distance from the centre) and its window's top-left corner, recomputed
+// every frame. Each effect owns its own set.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // screen3: eight windows of `niceplace` on a small circle whose radius
-// swells from 0 to 15 and back over 720 frames (odd layers at half of it),
+// swells from 0 to 15 and back over 720 frames (layers 2, 4, 6 and 8 at
+// half of it; the code counts the layers k = 0-7, so those are the odd k),
 // about a centre that wanders round the middle of the image at a distance
 // rising and falling between 0 and 119.
 #include "assets/images.h"
@@ -12,7 +13,7 @@ namespace {
 
 struct Motion {
     OrbitLayers layers;
-    std::int32_t lenall;        // the radius of the even layers
+    std::int32_t lenall;        // the radius of layers 1, 3, 5 and 7 (even k)
     std::int32_t focus;         // 0-719: the radius follows SinIntTable[focus >> 2]
     std::int32_t master_angle;  // the centre's direction from the middle
     std::int32_t l;             // the centre's distance from the middle

@@ -23,7 +23,7 @@ struct Avx2 {
     static Vec HalfSum(Vec x, Vec y) { return _mm256_avg_epu16(x, y); }
     // One vpblendvb: the masks are whole lanes, so every byte's sign agrees.
     static Vec Select(Vec m, Vec x, Vec y) { return _mm256_blendv_epi8(y, x, m); }
-    static Vec OpaquePixels(Vec v) { return _mm256_srai_epi16(_mm256_slli_epi16(v, 4), 15); }
+    static Vec OpaquePixels(Vec v) { return _mm256_srai_epi16(_mm256_slli_epi16(v, kMaskBitToTopShift), 15); }
     template <int Bit>
     static Vec OddPixelBit(Vec v) { return _mm256_srai_epi32(_mm256_slli_epi32(v, 31 - Bit), 31); }
     // vpalignr works within each 128-bit half, so the upper half is first

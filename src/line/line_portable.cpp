@@ -33,11 +33,12 @@ constexpr std::uint32_t SubWords(std::uint32_t a, std::uint32_t b) {
     return ((a >> 1) | kGuardBits) - Half(b);
 }
 
+// All ones if `bit` is set in `word`, else zero.
+constexpr std::uint32_t AllOnesIf(std::uint32_t word, std::uint32_t bit) { return (word & bit) != 0 ? ~0u : 0u; }
+
 // All ones in the half-words whose pixel in `word` has its mask bit set.
 constexpr std::uint32_t OpaqueHalves(std::uint32_t word) {
-    std::uint32_t even = 0u - ((word >> 11) & 1u);
-    std::uint32_t odd = 0u - ((word >> 27) & 1u);
-    return (even & 0x0000FFFFu) | (odd & 0xFFFF0000u);
+    return (AllOnesIf(word, kEvenMaskBit) & 0x0000FFFFu) | (AllOnesIf(word, kOddMaskBit) & 0xFFFF0000u);
 }
 
 constexpr std::uint32_t MaskWords(std::uint32_t fg, std::uint32_t bg) {
@@ -49,8 +50,8 @@ constexpr std::uint32_t MaskWords(std::uint32_t fg, std::uint32_t bg) {
 // bit -> a, else the blend of the pair.
 template <std::uint32_t (*Blend)(std::uint32_t, std::uint32_t)>
 constexpr std::uint32_t MixWords(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t take_b = 0u - ((a & kOddMixFlag) >> 21);
-    std::uint32_t take_a = 0u - ((a & kOddMaskBit) >> 27);
+    std::uint32_t take_b = AllOnesIf(a, kOddMixFlag);
+    std::uint32_t take_a = AllOnesIf(a, kOddMaskBit);
     std::uint32_t fg_or_blend = (a & take_a) | (Blend(a, b) & ~take_a);
     return (b & take_b) | (fg_or_blend & ~take_b);
 }
@@ -66,6 +67,11 @@ int BlendLine(std::uint16_t* dst, const Source*... sources) {
         ((sources += 2 * kGroupWords), ...);
     }
     return 0;
+}
+
+// The odd pixel of `low` and the even pixel of `high`, as one word.
+constexpr std::uint32_t Joined(std::uint32_t low, std::uint32_t high) {
+    return (low >> kOddPixelShift) | (high << kOddPixelShift);
 }
 
 // Shift by a whole number of words: 19 blocks of eight copied words, then
@@ -116,20 +122,20 @@ int ShiftLineLeft2x_C(std::uint16_t* dst, const std::uint16_t* src) { return Shi
 int ShiftLineLeft4x_C(std::uint16_t* dst, const std::uint16_t* src) { return ShiftLineWords<2>(dst, src); }
 
 // Half a word: destination word k is the high half of source word k below
-// the low half of word k + 1. Each block reads nine words for eight, so the
+// the low half of word k + 1 (Joined). Each block reads nine words for eight, so the
 // word at a block boundary is read twice; the last block reads words
 // 152-159 and fills the top half of word 159 with 0.
 int ShiftLineLeft_C(std::uint16_t* dst, const std::uint16_t* src) {
     for (int block = 0; block < kLineWords / kShiftBlockWords - 1; ++block) {
         std::uint32_t w[kShiftBlockWords + 1];
         for (int i = 0; i <= kShiftBlockWords; ++i) w[i] = LoadWord(src + 2 * i);
-        for (int i = 0; i < kShiftBlockWords; ++i) StoreWord(dst + 2 * i, (w[i] >> 16) | (w[i + 1] << 16));
+        for (int i = 0; i < kShiftBlockWords; ++i) StoreWord(dst + 2 * i, Joined(w[i], w[i + 1]));
         src += 2 * kShiftBlockWords;
         dst += 2 * kShiftBlockWords;
     }
     std::uint32_t w[kShiftBlockWords + 1] = {};
     for (int i = 0; i < kShiftBlockWords; ++i) w[i] = LoadWord(src + 2 * i);
-    for (int i = 0; i < kShiftBlockWords; ++i) StoreWord(dst + 2 * i, (w[i] >> 16) | (w[i + 1] << 16));
+    for (int i = 0; i < kShiftBlockWords; ++i) StoreWord(dst + 2 * i, Joined(w[i], w[i + 1]));
     return 0;
 }
 

@@ -64,8 +64,9 @@ typename V::Vec MaskPixels(typename V::Vec fg, typename V::Vec bg) {
 // -> a, else the blend of the pair.
 template <class V, typename V::Vec (*Blend)(typename V::Vec, typename V::Vec)>
 typename V::Vec MixPixels(typename V::Vec a, typename V::Vec b) {
-    const typename V::Vec fg_or_blend = V::Select(V::template OddPixelBit<27>(a), a, Blend(a, b));
-    return V::Select(V::template OddPixelBit<21>(a), b, fg_or_blend);
+    const typename V::Vec opaque = V::template OddPixelBit<std::countr_zero(kOddMaskBit)>(a);
+    const typename V::Vec mixed = V::template OddPixelBit<std::countr_zero(kOddMixFlag)>(a);
+    return V::Select(mixed, b, V::Select(opaque, a, Blend(a, b)));
 }
 
 constexpr int kSimdShiftBlockPixels = 16;  // eight words

@@ -23,7 +23,7 @@ struct Sse2 {
     static Vec HalfSum(Vec x, Vec y) { return _mm_avg_epu16(x, y); }
     static Vec Select(Vec m, Vec x, Vec y) { return _mm_or_si128(_mm_and_si128(m, x), _mm_andnot_si128(m, y)); }
     // The mask bit moved to the sign, then spread over the lane.
-    static Vec OpaquePixels(Vec v) { return _mm_srai_epi16(_mm_slli_epi16(v, 4), 15); }
+    static Vec OpaquePixels(Vec v) { return _mm_srai_epi16(_mm_slli_epi16(v, kMaskBitToTopShift), 15); }
     template <int Bit>
     static Vec OddPixelBit(Vec v) { return _mm_srai_epi32(_mm_slli_epi32(v, 31 - Bit), 31); }
     template <int N>

@@ -25,7 +25,7 @@ struct WasmSimd {
     static Vec HalfSum(Vec x, Vec y) { return wasm_u16x8_avgr(x, y); }
     static Vec Select(Vec m, Vec x, Vec y) { return wasm_v128_bitselect(x, y, m); }
     // The mask bit moved to the sign, then spread over the lane.
-    static Vec OpaquePixels(Vec v) { return wasm_i16x8_shr(wasm_i16x8_shl(v, 4), 15); }
+    static Vec OpaquePixels(Vec v) { return wasm_i16x8_shr(wasm_i16x8_shl(v, kMaskBitToTopShift), 15); }
     template <int Bit>
     static Vec OddPixelBit(Vec v) { return wasm_i32x4_shr(wasm_i32x4_shl(v, 31 - Bit), 31); }
     // Lanes 8 to 15 of the shuffle are the zero vector's.

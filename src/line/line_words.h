@@ -17,18 +17,23 @@ static_assert(std::endian::native == std::endian::little,
 inline constexpr int kLinePixels = 320;
 inline constexpr int kLineWords = kLinePixels / 2;
 
-inline constexpr std::uint32_t kHalvingMask = 0x7BEF7BEFu;
-inline constexpr std::uint32_t kGuardBits = 0x84108410u;
-inline constexpr std::uint32_t kEvenMaskBit = 1u << 11;
-inline constexpr std::uint32_t kOddMaskBit = 1u << 27;
-inline constexpr std::uint32_t kOddMixFlag = 1u << 21;
-
-// The same rules per 16-bit pixel, for the vector forms: the lowest bit of
-// each channel, the rest, and the guard bits of one pixel.
+// Per 16-bit pixel, for the vector forms too: the lowest bit of each
+// channel, the rest, and the mask bit (the lowest red bit).
 inline constexpr std::uint16_t kChannelLowBits = 0x0821;
 inline constexpr std::uint16_t kChannelHighBits = 0xF7DE;
-inline constexpr std::uint16_t kPixelGuardBits = 0x8410;
 inline constexpr std::uint16_t kPixelMaskBit = 1u << 11;
+// The left shift that takes the mask bit to the top (sign) bit of a pixel.
+inline constexpr int kMaskBitToTopShift = 15 - std::countr_zero(kPixelMaskBit);
+
+// Per word of two pixels, the odd pixel in the high half.
+inline constexpr int kOddPixelShift = 16;
+inline constexpr std::uint32_t kHalvingMask = 0x7BEF7BEFu;
+inline constexpr std::uint32_t kGuardBits = 0x84108410u;
+inline constexpr std::uint32_t kEvenMaskBit = kPixelMaskBit;
+inline constexpr std::uint32_t kOddMaskBit = kEvenMaskBit << kOddPixelShift;
+// The odd pixel's lowest green bit (bit 5 of a pixel), which the mixing
+// blends read as a flag.
+inline constexpr std::uint32_t kOddMixFlag = 1u << (kOddPixelShift + 5);
 
 inline std::uint32_t LoadWord(const std::uint16_t* pixels) {
     std::uint32_t word;

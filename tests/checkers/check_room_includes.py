@@ -30,8 +30,10 @@ ANY_HEADER = None
 ROOMS = [
     ("screen", ["src/driver/screen.h"], [], FREESTANDING),
     ("playlist", ["src/driver/playlist."], ["effects", "scroller", "screen"], FREESTANDING),
-    ("device start-up", ["src/driver/framebuffer_mode.", "src/driver/framebuffer_memory.",
-                         "src/driver/message_line."], ["screen"], FREESTANDING | {"linux/fb.h"}),
+    ("device start-up", ["src/driver/framebuffer_start.", "src/driver/framebuffer_mode.",
+                         "src/driver/framebuffer_memory.", "src/driver/error_text.", "src/driver/kernel_result.h",
+                         "src/driver/message_line."],
+     ["screen"], FREESTANDING | {"linux/fb.h", "linux/errno.h"}),
     # The device model's calibration piece renders rows of its own from the
     # effects' parts, so that the engine's changes do not move it.
     ("calibration piece", ["src/driver/gp2x_plain_structure_main.cpp"],
@@ -43,9 +45,8 @@ ROOMS = [
     ("assets", ["assets/"], [], FREESTANDING),
     ("scroller", ["src/scroller/"], ["line", "assets", "screen"], FREESTANDING),
     ("effects", ["src/effects/"], ["line", "scroller", "assets", "screen"], FREESTANDING),
-    ("files", ["src/files/"], [], ANY_HEADER),
-    ("version", ["src/version/version.h"], [], FREESTANDING),
-    ("version option", ["src/version/"], ["version", "files"], ANY_HEADER),
+    ("files", ["src/files/"], ["version"], ANY_HEADER),
+    ("version", ["src/version/"], [], FREESTANDING),
 ]
 SOURCE_SUFFIXES = {".h", ".cpp", ".S", ".def"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

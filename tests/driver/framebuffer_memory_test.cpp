@@ -1,7 +1,8 @@
 // The size rule every device program applies before mapping: what a
-// regular file, a block device and a character device hold, and that too
-// little is refused with a line giving both sizes while an unknown size
-// is left to the mapping; and how fstat's answer names the node.
+// regular file and a character device hold, and that too little is refused
+// with a line giving both sizes while an unknown size is left to the
+// mapping; and how fstat's answer names the node. (A block device never
+// comes to the size rule: the start-up refuses it.)
 #include "driver/framebuffer_memory.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"a file one byte short", {Kind::regular_file, 153599}, "the file holds 153599 bytes; one frame needs 153600"},
         SizeCase{"a file of one frame", {Kind::regular_file, 153600}, ""},
         SizeCase{"a file beyond four gigabytes", {Kind::regular_file, 1ull << 33}, ""},
-        SizeCase{"an empty block device", {Kind::block_device, 0}, "the block device holds 0 bytes; one frame needs 153600"},
-        SizeCase{"a block device of a frame and more", {Kind::block_device, 1 << 20}, ""},
         SizeCase{"a device with too little memory", {Kind::character_device, 0, true, 1000},
                  "the device has memory for 1000 bytes; one frame needs 153600"},
         SizeCase{"a device with two frames of memory", {Kind::character_device, 0, true, 307200}, ""},
@@ -47,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"something else", {Kind::other, 0}, ""}));
 
 // Each kind takes only its own facts: a file its length, a character
-// device the memory of the query it answered; a block device's length is
-// asked of the device itself.
+// device the memory of the query it answered.
 TEST(FramebufferNodeOf, TakesTheFactsOfItsKind) {
     struct Case {
         unsigned mode;

@@ -11,6 +11,16 @@
 
 namespace {
 
+// The entry that renders frame n, counted from 0 at program start, by the
+// playlist's counts.
+int PlaylistEntryOfFrame(long long frame_number) {
+    long long in_cycle = frame_number % playlist_cycle_frames;
+    for (int entry = 0;; ++entry) {
+        if (in_cycle < playlist[entry].frames) return entry;
+        in_cycle -= playlist[entry].frames;
+    }
+}
+
 TEST(Playlist, MapsFramesToEffects) {
     struct Case {
         long long frame;

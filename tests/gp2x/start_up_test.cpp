@@ -1,7 +1,8 @@
 // How playfield.gpe ends when it cannot start, run under the target's
 // emulator in a mount namespace of its own: /dev is a directory of the test
-// holding the case's fb0 (none, a file too small for a frame, a device that
-// cannot be mapped), and /usr is, in half the cases, a stand-in of the
+// holding the case's fb0 (none, a directory, a file too small for a frame,
+// a FIFO, a device that answers no framebuffer query and cannot be
+// mapped), and /usr is, in half the cases, a stand-in of the
 // system's own /usr that also holds the handheld's menu directory gp2x with
 // a gp2xmenu that says where and as what it was started. The program says
 // why on standard error in one line, then starts the menu from its
@@ -17,9 +18,11 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
-enum class Stand { nothing, short_file, null_device };
+enum class Stand { nothing, directory, short_file, fifo, null_device };
 
 struct StartUpFailure {
     const char* why;
@@ -43,7 +46,9 @@ protected:
         const std::string dev = scratch_ / "dev";
         std::filesystem::create_directory(dev);
         std::vector<BindMount> binds;
+        if (failure().stand == Stand::directory) std::filesystem::create_directory(dev + "/fb0");
         if (failure().stand == Stand::short_file) WriteFile(dev + "/fb0", std::string(kShortFileBytes, '\0'));
+        if (failure().stand == Stand::fifo) mkfifo((dev + "/fb0").c_str(), 0600);
         if (failure().stand == Stand::null_device) {
             WriteFile(dev + "/fb0", "");
             binds.push_back({"/dev/null", dev + "/fb0"});
@@ -74,18 +79,22 @@ TEST_P(Gp2xStartUp, SaysWhyThenStartsTheMenuOrExitsOne) {
 }
 
 std::string CaseName(const testing::TestParamInfo<Gp2xStartUp::ParamType>& info) {
-    static constexpr const char* kStandNames[] = {"NoDevice", "FileOf1000Bytes", "DeviceThatCannotBeMapped"};
+    static constexpr const char* kStandNames[] = {"NoDevice", "Directory", "FileOf1000Bytes", "Fifo",
+                                                  "DeviceThatCannotBeMapped"};
     return std::string(kStandNames[static_cast<int>(std::get<0>(info.param).stand)]) +
            (std::get<1>(info.param) ? "_WithMenu" : "_WithoutMenu");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Gp2xStartUp,
-    testing::Combine(testing::Values(StartUpFailure{"no device", Stand::nothing, "cannot be opened (error 2)"},
+    testing::Combine(testing::Values(StartUpFailure{"no device", Stand::nothing,
+                                                    "cannot be opened: No such file or directory"},
+                                     StartUpFailure{"a directory", Stand::directory, "cannot be opened: Is a directory"},
                                      StartUpFailure{"a file of 1000 bytes", Stand::short_file,
                                                     "the file holds 1000 bytes; one frame needs 153600"},
+                                     StartUpFailure{"a FIFO", Stand::fifo, "neither a framebuffer nor a regular file"},
                                      StartUpFailure{"a device that cannot be mapped", Stand::null_device,
-                                                    "cannot be mapped (error 19)"}),
+                                                    "cannot be mapped: No such device"}),
                      testing::Bool()),
     CaseName);
 

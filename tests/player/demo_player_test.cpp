@@ -1,5 +1,5 @@
 // The in-memory player: frames counted from program start, the effect of
-// each, and Restart() putting the demo back at its first frame.
+// each, and a player made after RestartDemo() playing the first frames again.
 #include "demo_player.h"
 
 #include "driver/screen.h"
@@ -26,14 +26,15 @@ TEST(DemoPlayer, RestartPlaysFromTheFirstFrameAgain) {
     EXPECT_EQ(player.frames_rendered(), playlist[0].frames + 1);
     EXPECT_STREQ(player.effect_name(), playlist[1].effect_name);
 
-    player.Restart();
-    EXPECT_EQ(player.frames_rendered(), 0);
+    RestartDemo();
+    DemoPlayer again;
+    EXPECT_EQ(again.frames_rendered(), 0);
     for (int n = 0; n < 3; ++n) {
-        player.RenderNextFrame();
-        EXPECT_EQ(Copy(player), first[n]) << "frame " << n;
-        EXPECT_STREQ(player.effect_name(), playlist[0].effect_name);
+        again.RenderNextFrame();
+        EXPECT_EQ(Copy(again), first[n]) << "frame " << n;
+        EXPECT_STREQ(again.effect_name(), playlist[0].effect_name);
     }
-    player.Restart();
+    RestartDemo();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The device program's start-up: how it ends when "/dev/fb0" is missing,
-// unusable or too small for a frame, and that it plays into a device that
-// does not answer the mode query. The device cases run the program in a
+// no framebuffer (a character device that answers no framebuffer query, a
+// FIFO) or too small for a frame, and that it plays into a regular file
+// standing in for one. The device cases run the program in a
 // mount namespace of its own whose /dev holds only the framebuffer
 // stand-in of the case.
 #include "tests/support/child_process.h"
@@ -12,10 +13,12 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 // What stands at /dev/fb0 in the program's namespace.
-enum class Stand { nothing, directory, null_device, regular_file };
+enum class Stand { nothing, directory, null_device, zero_device, fifo, regular_file };
 
 struct DeviceCase {
     Stand stand;
@@ -34,10 +37,17 @@ ChildOptions InNamespace(const DeviceCase& device) {
     case Stand::directory:
         std::filesystem::create_directory(dev + "/fb0");
         break;
+    case Stand::fifo:
+        mkfifo((dev + "/fb0").c_str(), 0600);
+        break;
     case Stand::null_device:
+    case Stand::zero_device:
     case Stand::regular_file:
         WriteFile(dev + "/fb0", "");
-        binds.push_back({device.stand == Stand::null_device ? "/dev/null" : device.scratch + "/fb0", dev + "/fb0"});
+        binds.push_back({device.stand == Stand::null_device   ? "/dev/null"
+                         : device.stand == Stand::zero_device ? "/dev/zero"
+                                                              : device.scratch + "/fb0",
+                         dev + "/fb0"});
         break;
     }
     binds.push_back({dev, "/dev"});
@@ -57,6 +67,10 @@ struct UnusableDevice {
 
 void PrintTo(const UnusableDevice& u, std::ostream* os) { *os << u.why; }
 
+// The words for /dev/null and /dev/zero, which answer no framebuffer query;
+// the one maps and the other does not.
+constexpr const char* kNoFramebuffer = "not a framebuffer: a character device that answers no framebuffer query";
+
 class DeviceProgramStartUp : public testing::TestWithParam<UnusableDevice> {};
 
 TEST_P(DeviceProgramStartUp, NamesTheDeviceAndTheReasonAndExitsOne) {
@@ -73,9 +87,11 @@ TEST_P(DeviceProgramStartUp, NamesTheDeviceAndTheReasonAndExitsOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeviceProgramStartUp,
-    testing::Values(UnusableDevice{"no device", Stand::nothing, "No such file or directory"},
-                    UnusableDevice{"a directory", Stand::directory, "Is a directory"},
-                    UnusableDevice{"a device that cannot be mapped", Stand::null_device, "No such device"},
+    testing::Values(UnusableDevice{"no device", Stand::nothing, "cannot be opened: No such file or directory"},
+                    UnusableDevice{"a directory", Stand::directory, "cannot be opened: Is a directory"},
+                    UnusableDevice{"a device that cannot be mapped", Stand::null_device, kNoFramebuffer},
+                    UnusableDevice{"a device that can be mapped", Stand::zero_device, kNoFramebuffer},
+                    UnusableDevice{"a FIFO", Stand::fifo, "neither a framebuffer nor a regular file"},
                     UnusableDevice{"an empty file", Stand::regular_file, "the file holds 0 bytes; one frame needs 153600"},
                     UnusableDevice{"a file short of a frame", Stand::regular_file,
                                    "the file holds 1000 bytes; one frame needs 153600", 1000},
@@ -84,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A regular file does not answer the mode query and maps like memory: the
 // program goes on and plays into it.
-TEST(DeviceProgram, PlaysIntoADeviceThatDoesNotAnswerTheModeQuery) {
+TEST(DeviceProgram, PlaysIntoARegularFile) {
     ScratchDirectory scratch;
     WriteFile(scratch / "fb0", std::string(kFrameBytes, '\0'));
     ChildProcess child({kDeviceProgram}, InNamespace({Stand::regular_file, scratch.path()}));

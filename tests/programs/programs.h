@@ -16,6 +16,7 @@ inline const std::string kDeviceProgram = PLAYFIELD_DEVICE_PROGRAM;
 // Empty in a build without the host tools.
 inline const std::string kAssetCompiler = PLAYFIELD_ASSET_COMPILER;
 inline const std::string kArtProgram = PLAYFIELD_ART_PROGRAM;
+inline const std::string kAssetSheetProgram = PLAYFIELD_ASSET_SHEET_PROGRAM;
 
 inline constexpr std::size_t kFrameBytes = 320 * 240 * 2;
 

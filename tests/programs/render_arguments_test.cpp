@@ -1,11 +1,13 @@
-// playfield-render refuses bad arguments with the usage and status 2, and
-// writes nothing; the usage it is asked for goes to standard output, or
-// one line says why it could not.
+// playfield-render refuses bad arguments with the reason, one line
+// pointing to --help and status 2, and writes nothing; the usage it is
+// asked for goes to standard output, or one line says why it could not.
 #include "tests/support/child_process.h"
 #include "tests/support/output_targets.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,12 +20,15 @@ void PrintTo(const BadArguments& bad, std::ostream* os) { *os << bad.why; }
 
 class RenderArguments : public testing::TestWithParam<BadArguments> {};
 
-TEST_P(RenderArguments, PrintUsageAndExitTwoWritingNothing) {
+TEST_P(RenderArguments, SayWhyAndPointToHelpAndExitTwoWritingNothing) {
     ScratchDirectory scratch;
     const Finished run = RunToEnd(WithPath(GetParam().arguments, scratch / "out"));
 
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_NE(run.err.find("usage: playfield-render"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("playfield-render: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nplayfield-render: 'playfield-render --help' shows the usage\n")) << run.err;
+    EXPECT_EQ(run.err.find("usage:"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{});
 }
@@ -41,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"frames and cycles", {"--frames", "2", "--cycles", "1", "--out", "@"}},
                     BadArguments{"cycles beyond any run", {"--cycles", "999999999999", "--out", "@"}},
                     BadArguments{"negative start", {"--start", "-1", "--out", "@"}},
+                    BadArguments{"negative zero start", {"--start=-0", "--out", "@"}},
+                    BadArguments{"signed frames", {"--frames", "+2", "--out", "@"}},
                     BadArguments{"number with trailing text", {"--frames", "3x", "--out", "@"}},
                     BadArguments{"empty number", {"--start", "", "--out", "@"}},
                     BadArguments{"number beyond any run", {"--start", "99999999999999999999", "--out", "@"}},
@@ -52,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"scale beyond sixteen", {"--scale", "17", "--out", "@.mp4"}},
                     BadArguments{"scale of raw frames", {"--scale", "2", "--format", "rgb565", "--out", "@"}},
                     BadArguments{"scale given twice", {"--scale", "2", "--scale", "2", "--out", "@"}},
+                    BadArguments{"scale given twice, spelt both ways", {"--scale=2", "--scale", "2", "--out", "@"}},
                     BadArguments{"scale with the contact sheet", {"--contact-sheet", "@", "--scale", "2"}},
                     BadArguments{"unknown format", {"--format", "jpeg", "--out", "@"}},
                     BadArguments{"option given twice", {"--frames", "2", "--frames", "3", "--out", "@"}},
@@ -70,6 +78,21 @@ TEST(RenderArgumentBounds, TheUsageStatesThem) {
     EXPECT_EQ(beyond.exit_code, 2);
     EXPECT_TRUE(beyond.err.starts_with("playfield-render: --start needs a whole number from 0 to 1000000000,"))
         << beyond.err;
+}
+
+// Either spelling of a value, and --help after other options.
+TEST(RenderArgumentSpelling, TakesAValueAfterAnEqualsSignAndHelpAfterOptions) {
+    ScratchDirectory scratch;
+    const Finished equals = RunToEnd({kRenderProgram, "--start=1500", "--scale=2", "--out=" + (scratch / "shot.png")});
+    EXPECT_EQ(equals.exit_code, 0) << equals.err;
+    EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{"shot.png"});
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{kRenderProgram, "--scale=2", "--help"},
+          std::vector<std::string>{kRenderProgram, "--scale", "2", "-h"}}) {
+        const Finished help = RunToEnd(arguments);
+        EXPECT_EQ(help.exit_code, 0) << help.err;
+        EXPECT_EQ(help.out.rfind("usage: playfield-render", 0), 0u) << help.out;
+    }
 }
 
 class RenderHelp : public testing::TestWithParam<DeadEnd> {};

@@ -26,7 +26,7 @@ TEST_P(AcceptedViewOptions, GiveTheseOptions) {
     std::vector<const char*> argv = {"playfield-view"};
     argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     ViewOptions options;
-    ASSERT_EQ(ParseViewOptions(static_cast<int>(argv.size()), argv.data(), options), "");
+    ASSERT_EQ(ViewCommandLine(options).Read(static_cast<int>(argv.size()), argv.data()), "");
     EXPECT_EQ(options.scale, GetParam().scale);
     EXPECT_EQ(options.fullscreen, GetParam().fullscreen);
     EXPECT_EQ(options.fps, GetParam().fps);
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RejectedViewOptions, NameTheArgumentAtFault) {
     const char* argv[] = {"playfield-view", "--fps", "fast"};
     ViewOptions options;
-    const std::string error = ParseViewOptions(3, argv, options);
+    const std::string error = ViewCommandLine(options).Read(3, argv);
     EXPECT_NE(error.find("--fps"), std::string::npos) << error;
     EXPECT_NE(error.find("'fast'"), std::string::npos) << error;
 }

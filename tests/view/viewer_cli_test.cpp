@@ -1,6 +1,7 @@
 // How playfield-view ends before it opens a window: bad arguments, a
 // request for help (also one it cannot write), and no display to open a
-// window on.
+// window on. (The words of each fault are the shared command line's,
+// tested in tests/files.)
 #include "tests/support/output_targets.h"
 #include "tests/view/viewer_launch.h"
 
@@ -40,12 +41,21 @@ INSTANTIATE_TEST_SUITE_P(Displays, ViewerWithoutDisplay,
                              return info.param ? std::string("DisplayNobodyServes") : std::string("NoDisplaySet");
                          });
 
-TEST(ViewerHelp, PrintsUsageAndExitsWithZero) {
-    const Finished outcome = RunWithoutDisplay({"--help"});
+// --help after other options, in either spelling, is still a request for
+// the usage.
+class ViewerHelp : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ViewerHelp, PrintsUsageAndExitsWithZero) {
+    const Finished outcome = RunWithoutDisplay(GetParam());
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(outcome.out.rfind("usage: playfield-view", 0), 0u) << outcome.out;
     EXPECT_EQ(outcome.err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ViewerHelp,
+                         ::testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+                                           std::vector<std::string>{"--scale=2", "--help"},
+                                           std::vector<std::string>{"--scale", "2", "--help"}));
 
 class ViewerHelpUnwritable : public ::testing::TestWithParam<DeadEnd> {};
 
@@ -66,12 +76,15 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ViewerHelpUnwritable, ::testing::Values(DeadEn
 
 class ViewerBadArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
 
-TEST_P(ViewerBadArguments, PrintUsageOnStandardErrorAndExitWithTwo) {
+// The reason, then one line pointing to --help; the usage is for --help.
+TEST_P(ViewerBadArguments, SayWhyAndPointToHelpAndExitWithTwo) {
     const Finished outcome = RunWithoutDisplay(GetParam());
     EXPECT_EQ(outcome.exit_code, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err.rfind("playfield-view: ", 0), 0u) << outcome.err;
-    EXPECT_NE(outcome.err.find("\nusage: playfield-view"), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 2) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with("\nplayfield-view: 'playfield-view --help' shows the usage\n")) << outcome.err;
+    EXPECT_EQ(outcome.err.find("usage:"), std::string::npos) << outcome.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ViewerBadArguments,
@@ -81,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ViewerBadArguments,
                                            std::vector<std::string>{"--scale"},
                                            std::vector<std::string>{"--scale="},
                                            std::vector<std::string>{"--fps", "-1"},
+                                           std::vector<std::string>{"--fps=-0"},
+                                           std::vector<std::string>{"--fps", "+60"},
                                            std::vector<std::string>{"--fps=1001"},
                                            std::vector<std::string>{"--fullscreen=yes"},
                                            std::vector<std::string>{"--speed", "2"},

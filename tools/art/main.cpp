@@ -1,7 +1,6 @@
 // playfield-art: paints the images and writes them as PNG files.
 //
 //   playfield-art OUTDIR [NAME...]
-//   playfield-art --version
 //
 // With no names, every image is written, each as OUTDIR/NAME.png, and its
 // path printed on a line of its own. If the lines cannot be printed (a
@@ -9,16 +8,18 @@
 // written, and the program ends with one line saying so and status 1.
 #include "art/painters.h"
 #include "driver/standard_descriptors.h"
+#include "files/command_line.h"
 #include "files/interrupt_cleanup.h"
 #include "files/output_file.h"
 #include "files/png565.h"
 #include "files/quoted_path.h"
-#include "version/version_option.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -46,41 +47,36 @@ static_assert([] {
     return true;
 }(), "one painter for every image of assets/image_list.def, in its order");
 
-bool Wanted(const char* name, int argc, char** argv) {
-    if (argc <= 2) return true;
-    for (int i = 2; i < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0) return true;
-    return false;
+bool Wanted(const char* name, const std::vector<std::string>& names) {
+    return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!FillClosedStandardDescriptors("playfield-art")) return 1;
-    if (const auto status = AnswerVersionOption("playfield-art", argc, argv)) return *status;
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: playfield-art OUTDIR [NAME...]\n");
-        return 2;
-    }
-    if (argv[1][0] == '\0') {
+    if (argc >= 2 && argv[1][0] == '\0') {
         std::fprintf(stderr, "playfield-art: OUTDIR is empty; name a directory (. for this one)\n");
         return 2;
     }
-    for (int i = 2; i < argc; ++i) {
-        bool known = false;
-        for (const Painter& p : kPainters) known = known || std::strcmp(argv[i], p.name) == 0;
-        if (!known) {
-            std::fprintf(stderr, "playfield-art: no image named %s\n", QuotedPath(argv[i]).c_str());
-            return 2;
-        }
+    std::vector<std::string> words;
+    CommandLine line("playfield-art", "usage: playfield-art OUTDIR [NAME...]\n");
+    line.Operands({"OUTDIR", "NAME"}, 1, std::numeric_limits<std::size_t>::max(), words);
+    const std::string fault = line.Read(argc, argv);
+    if (!fault.empty()) return line.Refuse(fault);
+    if (line.requested()) return line.Answer();
+    const std::vector<std::string> names(words.begin() + 1, words.end());
+    for (const std::string& name : names) {
+        if (std::none_of(std::begin(kPainters), std::end(kPainters), [&](const Painter& p) { return name == p.name; }))
+            return line.Refuse("no image named " + QuotedPath(name));
     }
     ReportBrokenPipes();
     OutputFile standard_output = OutputFile::StandardOutput();
     std::string lost_lines;
     for (const Painter& p : kPainters) {
-        if (!Wanted(p.name, argc, argv)) continue;
+        if (!Wanted(p.name, names)) continue;
         const Image565 image = p.paint();
-        const std::string path = std::string(argv[1]) + "/" + p.name + ".png";
+        const std::string path = words[0] + "/" + p.name + ".png";
         const std::string error = WritePng565(image, path);
         if (!error.empty()) {
             std::fprintf(stderr, "playfield-art: %s\n", error.c_str());

@@ -2,7 +2,6 @@
 // of that image (assets/image_list.def) and turns its pixels into C++.
 //
 //   playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp
-//   playfield-asset-compiler --version
 //
 // A PNG that breaks a law fails with one line naming the file, the pixel
 // and the law (a wrong size is refused from the header, before any pixel
@@ -11,13 +10,14 @@
 #include "asset_compiler/generated_source.h"
 #include "asset_compiler/image_rules.h"
 #include "driver/standard_descriptors.h"
+#include "files/command_line.h"
 #include "files/output_file.h"
 #include "files/png565.h"
 #include "files/quoted_path.h"
-#include "version/version_option.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,14 +35,16 @@ int WriteSource(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     if (!FillClosedStandardDescriptors("playfield-asset-compiler")) return 1;
-    if (const auto status = AnswerVersionOption("playfield-asset-compiler", argc, argv)) return *status;
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n");
-        return 2;
-    }
-    const std::string path = argv[2];
-    const ImageRules* rules = FindImageRules(argv[1]);
-    if (!rules) return Fail("no image is called " + QuotedPath(argv[1]));
+    std::vector<std::string> words;
+    CommandLine line("playfield-asset-compiler", "usage: playfield-asset-compiler NAME SOURCE.png OUTPUT.cpp\n");
+    line.Operands({"NAME", "SOURCE.png", "OUTPUT.cpp"}, 3, 3, words);
+    const std::string fault = line.Read(argc, argv);
+    if (!fault.empty()) return line.Refuse(fault);
+    if (line.requested()) return line.Answer();
+
+    const std::string& path = words[1];
+    const ImageRules* rules = FindImageRules(words[0]);
+    if (!rules) return Fail("no image is called " + QuotedPath(words[0]));
     Image565 image;
     std::vector<std::uint8_t> alpha;
     const std::string read_error =
@@ -50,5 +52,5 @@ int main(int argc, char** argv) {
     if (!read_error.empty()) return Fail(read_error);
     const std::string violation = FirstViolation(*rules, image, alpha);
     if (!violation.empty()) return Fail(QuotedPath(path) + ": " + violation);
-    return WriteSource(argv[3], ImageSource(*rules, image));
+    return WriteSource(words[2], ImageSource(*rules, image));
 }

@@ -3,12 +3,11 @@
 // foregrounds over a checkerboard so their transparent pixels show.
 //
 //   playfield-asset-sheet OUTPUT.png
-//   playfield-asset-sheet --version
 #include "assets/images.h"
 #include "driver/standard_descriptors.h"
+#include "files/command_line.h"
 #include "files/png565.h"
 #include "scroller/scroller.h"
-#include "version/version_option.h"
 
 #include <algorithm>
 #include <cctype>
@@ -120,16 +119,18 @@ bool PlacesEveryImageOnce() {
 
 int main(int argc, char** argv) {
     if (!FillClosedStandardDescriptors("playfield-asset-sheet")) return 1;
-    if (const auto status = AnswerVersionOption("playfield-asset-sheet", argc, argv)) return *status;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: playfield-asset-sheet OUTPUT.png\n");
-        return 2;
-    }
+    std::vector<std::string> output;
+    CommandLine line("playfield-asset-sheet", "usage: playfield-asset-sheet OUTPUT.png\n");
+    line.Operands({"OUTPUT.png"}, 1, 1, output);
+    const std::string fault = line.Read(argc, argv);
+    if (!fault.empty()) return line.Refuse(fault);
+    if (line.requested()) return line.Answer();
+
     if (!PlacesEveryImageOnce()) {
         std::fprintf(stderr, "playfield-asset-sheet: the sheet's rows do not place every image once\n");
         return 1;
     }
-    const std::string error = WritePng565(DrawSheet(), argv[1]);
+    const std::string error = WritePng565(DrawSheet(), output[0]);
     if (!error.empty()) {
         std::fprintf(stderr, "playfield-asset-sheet: %s\n", error.c_str());
         return 1;

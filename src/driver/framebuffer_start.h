@@ -1,0 +1,39 @@
+// The start-up every device program runs, written once: open the device
+// with O_RDWR alone, ask it for its mode, apply the mode check
+// (driver/framebuffer_mode.h) and the size rule
+// (driver/framebuffer_memory.h), map one frame. It makes its calls through
+// a table, which the Linux program fills with the C library's calls and
+// the GP2X program with its direct system calls, so both say the same
+// thing in the same words. It allocates nothing and needs no C library.
+//
+// What is mapped: a device that answers the framebuffer queries, or a
+// regular file (a stand-in for one). Anything else is refused, but for
+// the handheld's framebuffer, which may not answer them: there a program
+// may take a character device that does not answer to be in the demo's
+// mode, with its size left to the mapping.
+#pragma once
+
+#include "driver/message_line.h"
+
+// The calls of the start-up. Each returns what the kernel returns
+// (driver/kernel_result.h): a descriptor, zero or an address, or an error
+// as its negated number.
+struct FramebufferCalls {
+    long (*open_read_write)(const char* path);
+    long (*ioctl)(int descriptor, unsigned long request, void* argument);
+    // fstat: the file-type and permission bits (st_mode) and the length
+    // (st_size).
+    long (*file_status)(int descriptor, unsigned& file_mode, unsigned long long& file_length);
+    // mmap of one frame: no address hint, PROT_WRITE alone, MAP_SHARED,
+    // offset 0.
+    long (*map_frame)(int descriptor);
+};
+
+// What a character device that answers no framebuffer query is.
+enum class SilentDevice { refused, taken_as_in_the_demos_mode };
+
+// The address of the mapped frame; null if the device cannot be used,
+// with one line (without a newline) appended to `complaint` saying why.
+// The descriptor stays open and the mapping in place for the whole run.
+void* StartFramebuffer(const char* device, const FramebufferCalls& calls, SilentDevice silent,
+                       MessageLine& complaint);
