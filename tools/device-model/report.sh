@@ -12,12 +12,15 @@
 # (device_model.cpp says what it counts and prices) and prints:
 #
 # - the pricing: every parameter the model used (its defaults are the
-#   calibrated pricing; a PRICE=VALUE overrides one, for instance fill=30,
-#   row=0, word=2, banks=1, row_bytes=2048, branch=2, replacement=round-robin,
-#   fb_map=bufferable);
-# - the calibration: the plain structure (playfield-plain-structure.gpe),
-#   K frames of eight layers and K of four, per structure the min / mean /
-#   max cycles and the frames per second at the mean and the worst frame;
+#   prices fixed by the documented hardware; a PRICE=VALUE overrides one,
+#   for instance fill=30, row=0, word=2, banks=1, row_bytes=2048, branch=2,
+#   replacement=round-robin, fb_map=bufferable);
+# - the calibration: the row change, the one free cost, fitted first on the
+#   plain structure (playfield-plain-structure.gpe) unless a row=VALUE is
+#   given: the largest whole number of cycles at which its four-layer mean
+#   frame runs over 70 frames per second; then K frames of eight layers and
+#   K of four under the pricing, per structure the min / mean / max cycles
+#   and the frames per second at the mean and the worst frame;
 # - the engine: the first K frames (default 400) of every effect in the
 #   first and in the second pass of the playlist (playfield-profile.gpe),
 #   the same figures and the counts behind them, and whether every frame's
@@ -96,23 +99,6 @@ Measure() {
         { echo "$0: $program did not run to its end under the model" >&2; exit 1; }
 }
 
-echo "== running the calibration piece and every effect under the model (a few minutes)" >&2
-Measure "$plain" "$model_dir/plain.txt" "$work/plain.windows" "$work/plain.sums" ${prices[@]+"${prices[@]}"} &
-plain_job=$!
-Measure "$profile" "$model_dir/engine.txt" "$work/engine.windows" "$work/engine.sums" ${prices[@]+"${prices[@]}"} &
-engine_job=$!
-plain_status=0
-engine_status=0
-wait "$plain_job" || plain_status=$?
-wait "$engine_job" || engine_status=$?
-[ "$plain_status" -eq 0 ] && [ "$engine_status" -eq 0 ] || exit 1
-
-echo "== rendering the same frames on the host" >&2
-while read -r effect pass first count; do
-    "$render" --start "$first" --frames "$count" --format rgb565 --out - | split -b "$frame_bytes" --filter=sha256sum
-done <"$work/engine.windows" >"$work/host.sums"
-paste -d ' ' <(cut -d ' ' -f 1 "$work/engine.sums") <(cut -d ' ' -f 1 "$work/host.sums") >"$work/digests"
-
 # The awk helpers every table shares: the frame lines by number from 0,
 # and per window its cycles' min, mean and max (column 15).
 readonly frame_awk='
@@ -134,12 +120,75 @@ readonly frame_awk='
         mean = total / count
     }'
 
+# The one free cost, the row change, is fitted unless a PRICE names it:
+# the largest whole number of cycles at which the plain four-layer
+# structure's mean frame still runs over the original's own 70 frames per
+# second. Its mean grows almost linearly with that price, so two runs place
+# it and one or a few more confirm it. (The fit moves with the layout of
+# the calibration piece, whose code and images shift as the engine's code
+# grows or shrinks; fitting it on every run keeps the calibration true.)
+readonly plain4_fps=70
+fitted_row=
+# PlainMean FRAMES WINDOWS: the mean cycles of the plain4 window.
+PlainMean() {
+    awk "$frame_awk"' BEGIN { LoadFrames(ARGV[2]) } $1 == "plain4" { Window($3, $4); printf "%.0f\n", mean }' "$2" "$1"
+}
+if ! printf '%s\n' ${prices[@]+"${prices[@]}"} | grep -q '^row='; then
+    echo "== fitting the row change on the calibration piece" >&2
+    readonly fit_high=224
+    fit_jobs=()
+    for row in 0 "$fit_high"; do
+        Measure "$plain" "$work/fit.$row" "$work/fit.$row.windows" /dev/null ${prices[@]+"${prices[@]}"} "row=$row" &
+        fit_jobs+=($!)
+    done
+    for job in "${fit_jobs[@]}"; do wait "$job" || exit 1; done
+    budget=$((clock_hz / plain4_fps))
+    low_mean=$(PlainMean "$work/fit.0" "$work/fit.0.windows")
+    high_mean=$(PlainMean "$work/fit.$fit_high" "$work/fit.$fit_high.windows")
+    fitted_row=$(((budget - low_mean) * fit_high / (high_mean - low_mean)))
+    [ "$fitted_row" -ge 0 ] || { echo "$0: the plain four-layer structure is below $plain4_fps frames per second even with free row changes" >&2; exit 1; }
+    # PlainMeanAt ROW: the plain4 window's mean cycles with that row change.
+    PlainMeanAt() {
+        Measure "$plain" "$work/fit.try" "$work/fit.try.windows" /dev/null ${prices[@]+"${prices[@]}"} "row=$1"
+        fit_mean=$(PlainMean "$work/fit.try" "$work/fit.try.windows")
+    }
+    PlainMeanAt "$fitted_row"
+    while [ "$fit_mean" -ge "$budget" ] && [ "$fitted_row" -gt 0 ]; do
+        fitted_row=$((fitted_row - 1))
+        PlainMeanAt "$fitted_row"
+    done
+    while PlainMeanAt $((fitted_row + 1)) && [ "$fit_mean" -lt "$budget" ]; do fitted_row=$((fitted_row + 1)); done
+    prices+=("row=$fitted_row")
+fi
+
+echo "== running the calibration piece and every effect under the model (a few minutes)" >&2
+Measure "$plain" "$model_dir/plain.txt" "$work/plain.windows" "$work/plain.sums" ${prices[@]+"${prices[@]}"} &
+plain_job=$!
+Measure "$profile" "$model_dir/engine.txt" "$work/engine.windows" "$work/engine.sums" ${prices[@]+"${prices[@]}"} &
+engine_job=$!
+plain_status=0
+engine_status=0
+wait "$plain_job" || plain_status=$?
+wait "$engine_job" || engine_status=$?
+[ "$plain_status" -eq 0 ] && [ "$engine_status" -eq 0 ] || exit 1
+
+echo "== rendering the same frames on the host" >&2
+while read -r effect pass first count; do
+    "$render" --start "$first" --frames "$count" --format rgb565 --out - | split -b "$frame_bytes" --filter=sha256sum
+done <"$work/engine.windows" >"$work/host.sums"
+paste -d ' ' <(cut -d ' ' -f 1 "$work/engine.sums") <(cut -d ' ' -f 1 "$work/host.sums") >"$work/digests"
+
 echo
 echo "Pricing (core cycles at $((clock_hz / 1000000)) MHz; device_model.cpp):"
 sed -n '1s/^# /    /p' "$model_dir/engine.txt"
 echo
 echo "Calibration, the plain structure (playfield-plain-structure.gpe):"
 echo
+[ -z "$fitted_row" ] || {
+    echo "The row change, row=$fitted_row, is fitted here: the largest whole number of cycles at which"
+    echo "plain4's mean frame runs over $plain4_fps frames per second."
+    echo
+}
 awk -v clock="$clock_hz" "$frame_awk"'
     BEGIN { LoadFrames(ARGV[2]) }
     FILENAME == ARGV[1] {
