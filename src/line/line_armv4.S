@@ -407,12 +407,12 @@
 @ ---- Reading a source in the SDRAM's order -------------------------------
 @ A blend reads its sources word by word side by side, so where they miss
 @ the cache their line fills alternate between distant SDRAM rows, each
-@ fill opening a row again. The four-line blend, which the effects give
-@ their image lines, therefore first touches each source's cache lines, one
-@ source after another and each in address order, so that a source's fills
-@ come one after another in the rows that hold it; the blend itself then
-@ finds its sources in the cache. (The two-line blends read what a blend
-@ has just written, or one image line beside it.)
+@ fill opening a row again. The four- and eight-line blends, which the
+@ effects give their image lines, therefore first touch each source's
+@ cache lines, one source after another and each in address order, so
+@ that a source's fills come one after another in the rows that hold it;
+@ the blend itself then finds its sources in the cache. (The two-line
+@ blends read what a blend has just written, or one image line beside it.)
 
 @ One byte of every cache line of the 640-byte line at \src, in address
 @ order: its first byte, the start of each of the next 19 cache lines, then
@@ -471,30 +471,42 @@
         blend_function RGB16bppLineMAdd_MixFgBg, madd
         blend_function RGB16bppLineMSub_MixFgBg, msub
 
-@ ---- Add4: the average of four lines in one pass ---------------------------
+@ ---- Add4 and Add8: the average of four or eight lines in one pass --------
 @ int RGB16bppLineAdd4(uint16_t* dst, const uint16_t* a, const uint16_t* b,
 @                      const uint16_t* c, const uint16_t* d): per channel
-@ the Add of Add(a, b) and Add(c, d). Every step works on each pixel alone
-@ (as the split forms above), so the halving of a sum may be taken on
-@ aligned words and their halves moved into place only where they meet a
-@ sum of line words, or, where all four sources are half-word-aligned, at
-@ the very end.
+@ the Add of Add(a, b) and Add(c, d).
+@ int RGB16bppLineAdd8(uint16_t* dst, const uint16_t* const sources[8]):
+@ the Add of the Add4 of sources 0-3 and the Add4 of sources 4-7.
 @
-@ Add is commutative, so the sources are first put in a canonical order:
-@ within each pair the half-word-aligned one first, then the pair with
-@ more of them first. That leaves six loops, named by the pairs: aa (both
-@ aligned, the pair's sum in line words), ah (the first half-word-aligned:
-@ its halved aligned words enter the sum as shifted operands, and the sum is
-@ in line words), hh (both half-word-aligned: the sum is taken on the
-@ aligned words, and its halves are moved only when it meets the other
-@ pair's sum). Each loop carries across words the halved aligned word of
-@ each ah pair's half-word-aligned source and the halved sum of each hh
-@ pair, in two registers that take turns from one group to the next.
+@ Every step works on each pixel alone (as the split forms above), so the
+@ halving of a sum may be taken on aligned words and their halves moved
+@ into place only where they meet a sum of line words, or, where all four
+@ sources are half-word-aligned, at the very end.
 @
-@ Registers: r0 destination, r1-r4 a-d, r11 the halving mask, r5-r10, r12
-@ and lr the data; the destination's end is on the stack, read once per
-@ pass. Groups are of two destination words, for which every source word
-@ is read before the block store.
+@ Add is commutative, so the four sources of an Add4 are first put in a
+@ canonical order: within each pair the half-word-aligned one first, then
+@ the pair with more of them first. That leaves six loops, named by the
+@ pairs: aa (both aligned, the pair's sum in line words), ah (the first
+@ half-word-aligned: its halved aligned words enter the sum as shifted
+@ operands, and the sum is in line words), hh (both half-word-aligned: the
+@ sum is taken on the aligned words, and its halves are moved only when it
+@ meets the other pair's sum). Each loop carries across groups the halved
+@ aligned word of each ah pair's half-word-aligned source and the halved
+@ sum of each hh pair: with one such carry, in lr and r6 by turns from one
+@ group to the next; with two, in lr and r10, moved into place.
+@
+@ Add8 takes the Add4 of sources 0-3 into a line buffer on the stack, then
+@ the Add4 of sources 4-7 with one more level of Add against that buffer
+@ straight into the destination: each half keeps its own canonical order
+@ and loop, and no other line is written. Each half first touches its four
+@ sources (see touch_line above) and the second also the buffer, so that
+@ what the first half's reads evicted of it comes back in one run too.
+@
+@ Registers: r0 destination, r1-r4 the four sources, r11 the halving mask,
+@ r5-r10 and lr the data and the carries; r12 the destination's end, or in
+@ the second half of Add8 the line buffer being read. Groups are of two
+@ destination words, for which every source word is read before the block
+@ store.
 
 @ \rd = \rs halved per channel.
         .macro half rd, rs
@@ -508,35 +520,51 @@
         add     \src, \src, #2
         .endm
 
-        .macro add4_group_aa_aa
+@ Stores a group's two words \x and \y of the four-line average; with
+@ \sum, first adds each to the buffer word at r12 as one more level of Add
+@ (\p and \q are scratch).
+        .macro add4_store x, y, p, q, sum
+        .if \sum
+        ldmia   r12!, {\p, \q}
+        half    \x, \x
+        half    \p, \p
+        add     \x, \x, \p
+        half    \y, \y
+        half    \q, \q
+        add     \y, \y, \q
+        .endif
+        stmia   r0!, {\x, \y}
+        .endm
+
+        .macro add4_group_aa_aa sum
         ldmia   r1!, {r5, r6}
         ldmia   r2!, {r7, r8}
-        ldmia   r3!, {r9, r10}
-        ldmia   r4!, {r12, lr}
         half    r5, r5
         half    r7, r7
         add     r5, r5, r7                      @ (a + b) / 2, word k
         half    r6, r6
         half    r8, r8
         add     r6, r6, r8                      @ word k + 1
+        ldmia   r3!, {r7, r8}
+        ldmia   r4!, {r9, r10}
+        half    r7, r7
         half    r9, r9
-        half    r12, r12
-        add     r9, r9, r12                     @ (c + d) / 2
+        add     r7, r7, r9                      @ (c + d) / 2
+        half    r8, r8
         half    r10, r10
-        half    lr, lr
-        add     r10, r10, lr
+        add     r8, r8, r10
         half    r5, r5
-        half    r9, r9
-        add     r5, r5, r9
+        half    r7, r7
+        add     r5, r5, r7
         half    r6, r6
-        half    r10, r10
-        add     r6, r6, r10
-        stmia   r0!, {r5, r6}
+        half    r8, r8
+        add     r6, r6, r8
+        add4_store r5, r6, r7, r8, \sum
         .endm
 
 @ a half-word-aligned, b, c, d aligned. \cin holds a's halved aligned word
 @ k (its pixel 2k in the upper half), \cout receives word k + 2.
-        .macro add4_group_ah_aa cin, cout
+        .macro add4_group_ah_aa sum, cin, cout
         ldmia   r1!, {r5, \cout}                @ a's aligned words k + 1, k + 2
         ldmia   r2!, {r7, r8}
         half    r5, r5
@@ -548,25 +576,25 @@
         add     r8, r8, r5, lsr #16
         add     r8, r8, \cout, lsl #16          @ word k + 1
         ldmia   r3!, {r9, r10}
-        ldmia   r4!, {r5, r12}
+        ldmia   r4!, {r5, \cin}
         half    r9, r9
         half    r5, r5
         add     r9, r9, r5                      @ (c + d) / 2
         half    r10, r10
-        half    r12, r12
-        add     r10, r10, r12
+        half    \cin, \cin
+        add     r10, r10, \cin
         half    r7, r7
         half    r9, r9
         add     r7, r7, r9
         half    r8, r8
         half    r10, r10
         add     r8, r8, r10
-        stmia   r0!, {r7, r8}
+        add4_store r7, r8, r5, r9, \sum
         .endm
 
 @ a and b half-word-aligned, c and d aligned. \cin holds the halved sum of
 @ their aligned words k, \cout receives that of words k + 2.
-        .macro add4_group_hh_aa cin, cout
+        .macro add4_group_hh_aa sum, cin, cout
         ldmia   r1!, {r5, \cout}                @ a's aligned words k + 1, k + 2
         ldmia   r2!, {r7, r8}                   @ b's
         half    r5, r5
@@ -591,89 +619,23 @@
         add     r7, r7, r5, lsl #16
         add     r8, r8, r5, lsr #16
         add     r8, r8, \cout, lsl #16
-        stmia   r0!, {r7, r8}
-        .endm
-
-@ a and c half-word-aligned, b and d aligned. \ca_in and \cc_in hold the
-@ halved aligned words k of a and c; \ca_out and \cc_out receive words
-@ k + 2. \ca_in is free once a and b are summed and takes d's word k + 1.
-        .macro add4_group_ah_ah ca_in, ca_out, cc_in, cc_out
-        ldmia   r1!, {r5, \ca_out}              @ a's aligned words k + 1, k + 2
-        ldmia   r2!, {r8, r9}
-        half    r5, r5
-        half    \ca_out, \ca_out
-        half    r8, r8
-        half    r9, r9
-        add     r8, r8, \ca_in, lsr #16
-        add     r8, r8, r5, lsl #16             @ (a + b) / 2, word k
-        add     r9, r9, r5, lsr #16
-        add     r9, r9, \ca_out, lsl #16        @ word k + 1
-        ldmia   r3!, {r10, \cc_out}             @ c's aligned words k + 1, k + 2
-        ldmia   r4!, {r5, \ca_in}
-        half    r10, r10
-        half    \cc_out, \cc_out
-        half    r5, r5
-        half    \ca_in, \ca_in
-        add     r5, r5, \cc_in, lsr #16
-        add     r5, r5, r10, lsl #16            @ (c + d) / 2, word k
-        add     \ca_in, \ca_in, r10, lsr #16
-        add     \ca_in, \ca_in, \cc_out, lsl #16 @ word k + 1
-        half    r8, r8
-        half    r5, r5
-        add     r8, r8, r5
-        half    r9, r9
-        half    \ca_in, \ca_in
-        add     r9, r9, \ca_in
-        stmia   r0!, {r8, r9}
-        .endm
-
-@ a, b and c half-word-aligned, d aligned. \ct_in holds the halved sum of
-@ a's and b's aligned words k, \cc_in c's halved aligned word k; the
-@ outs receive words k + 2.
-        .macro add4_group_hh_ah ct_in, ct_out, cc_in, cc_out
-        ldmia   r1!, {r5, \ct_out}              @ a's aligned words k + 1, k + 2
-        ldmia   r2!, {r8, r9}                   @ b's
-        half    r5, r5
-        half    r8, r8
-        add     r5, r5, r8
-        half    r5, r5                          @ (a + b) / 4, aligned word k + 1
-        half    \ct_out, \ct_out
-        half    r9, r9
-        add     \ct_out, \ct_out, r9
-        half    \ct_out, \ct_out                @ aligned word k + 2
-        ldmia   r3!, {r10, \cc_out}             @ c's aligned words k + 1, k + 2
-        ldmia   r4!, {r8, r9}
-        half    r10, r10
-        half    \cc_out, \cc_out
-        half    r8, r8
-        half    r9, r9
-        add     r8, r8, \cc_in, lsr #16
-        add     r8, r8, r10, lsl #16            @ (c + d) / 2, word k
-        add     r9, r9, r10, lsr #16
-        add     r9, r9, \cc_out, lsl #16        @ word k + 1
-        half    r8, r8
-        half    r9, r9
-        add     r8, r8, \ct_in, lsr #16
-        add     r8, r8, r5, lsl #16
-        add     r9, r9, r5, lsr #16
-        add     r9, r9, \ct_out, lsl #16
-        stmia   r0!, {r8, r9}
+        add4_store r7, r8, r5, r9, \sum
         .endm
 
 @ All four half-word-aligned: both pairs are summed on aligned words, and
 @ so is the result; only that is moved into line words. \cin holds the
 @ result of aligned words k, \cout receives that of words k + 2.
-        .macro add4_group_hh_hh cin, cout
-        ldmia   r1!, {r5, r6}                   @ a's aligned words k + 1, k + 2
+        .macro add4_group_hh_hh sum, cin, cout
+        ldmia   r1!, {r5, \cout}                @ a's aligned words k + 1, k + 2
         ldmia   r2!, {r7, r8}                   @ b's
         half    r5, r5
         half    r7, r7
         add     r5, r5, r7
         half    r5, r5                          @ (a + b) / 4, aligned word k + 1
-        half    r6, r6
+        half    \cout, \cout
         half    r8, r8
-        add     r6, r6, r8
-        half    r6, r6                          @ aligned word k + 2
+        add     \cout, \cout, r8
+        half    \cout, \cout                    @ aligned word k + 2
         ldmia   r3!, {r7, r8}                   @ c's
         ldmia   r4!, {r9, r10}                  @ d's
         half    r7, r7
@@ -685,135 +647,118 @@
         add     r8, r8, r10
         half    r8, r8                          @ aligned word k + 2
         add     r5, r5, r7                      @ the result, aligned word k + 1
-        add     \cout, r6, r8                   @ aligned word k + 2
+        add     \cout, \cout, r8                @ aligned word k + 2
         mov     r7, \cin, lsr #16
         orr     r7, r7, r5, lsl #16             @ line word k
         mov     r8, r5, lsr #16
         orr     r8, r8, \cout, lsl #16          @ line word k + 1
-        stmia   r0!, {r7, r8}
+        add4_store r7, r8, r5, r9, \sum
         .endm
 
-@ Closes a pass of a loop: back to 1 until the destination's end.
-        .macro add4_next_pass
-        ldr     r5, [sp]
-        cmp     r0, r5
-        bne     1b
-        b       9f
+@ a and c half-word-aligned, b and d aligned. lr holds a's halved aligned
+@ word k, r10 c's; both are replaced by words k + 2.
+        .macro add4_group_ah_ah sum
+        ldmia   r1!, {r5, r6}                   @ a's aligned words k + 1, k + 2
+        ldmia   r2!, {r7, r8}
+        half    r5, r5
+        half    r6, r6
+        half    r7, r7
+        half    r8, r8
+        add     r7, r7, lr, lsr #16
+        add     r7, r7, r5, lsl #16             @ (a + b) / 2, word k
+        add     r8, r8, r5, lsr #16
+        add     r8, r8, r6, lsl #16             @ word k + 1
+        mov     lr, r6
+        ldmia   r3!, {r5, r6}                   @ c's aligned words k + 1, k + 2
+        ldr     r9, [r4], #4
+        half    r5, r5
+        half    r6, r6
+        half    r9, r9
+        add     r9, r9, r10, lsr #16
+        ldr     r10, [r4], #4
+        add     r9, r9, r5, lsl #16             @ (c + d) / 2, word k
+        half    r10, r10
+        add     r10, r10, r5, lsr #16
+        add     r10, r10, r6, lsl #16           @ word k + 1
+        half    r7, r7
+        half    r9, r9
+        add     r7, r7, r9
+        half    r8, r8
+        half    r10, r10
+        add     r8, r8, r10
+        mov     r10, r6
+        add4_store r7, r8, r5, r9, \sum
         .endm
 
-@ Swaps \x and \y where the flags say ne.
-        .macro swap_ne x, y
-        movne   r12, \x
-        movne   \x, \y
-        movne   \y, r12
+@ a, b and c half-word-aligned, d aligned. lr holds the halved sum of a's
+@ and b's aligned words k, r10 c's halved aligned word k; both are replaced
+@ by words k + 2.
+        .macro add4_group_hh_ah sum
+        ldmia   r1!, {r5, r6}                   @ a's aligned words k + 1, k + 2
+        ldmia   r2!, {r7, r8}                   @ b's
+        half    r5, r5
+        half    r7, r7
+        add     r5, r5, r7
+        half    r5, r5                          @ (a + b) / 4, aligned word k + 1
+        half    r6, r6
+        half    r8, r8
+        add     r6, r6, r8
+        half    r6, r6                          @ aligned word k + 2
+        ldmia   r3!, {r7, r8}                   @ c's aligned words k + 1, k + 2
+        ldr     r9, [r4], #4
+        half    r7, r7
+        half    r8, r8
+        half    r9, r9
+        add     r9, r9, r10, lsr #16
+        ldr     r10, [r4], #4
+        add     r9, r9, r7, lsl #16             @ (c + d) / 2, word k
+        half    r10, r10
+        add     r10, r10, r7, lsr #16
+        add     r10, r10, r8, lsl #16           @ word k + 1
+        half    r9, r9
+        half    r10, r10
+        add     r9, r9, lr, lsr #16
+        add     r9, r9, r5, lsl #16
+        add     r10, r10, r5, lsr #16
+        add     r10, r10, r6, lsl #16
+        mov     lr, r6
+        add4_store r9, r10, r5, r7, \sum
+        mov     r10, r8
         .endm
 
-        function_start RGB16bppLineAdd4
-        stmfd   sp!, {r4-r11, lr}
-        ldr     r4, [sp, #36]                   @ d, the fifth argument
-        touch_line r1, r5, r6
-        touch_line r2, r5, r6
-        touch_line r3, r5, r6
-        touch_line r4, r5, r6
-        add     r12, r0, #640
-        str     r12, [sp, #-4]!
-        halving_mask r11
-        tst     r1, #2
-        bne     1f
-        tst     r2, #2
-        swap_ne r1, r2
-1:      tst     r3, #2
-        bne     2f
-        tst     r4, #2
-        swap_ne r3, r4
-2:      and     r5, r1, #2
-        and     r12, r2, #2
-        add     r5, r5, r12                     @ twice a and b's count of half-word-aligned sources
-        and     r6, r3, #2
-        and     r12, r4, #2
-        add     r6, r6, r12                     @ twice c and d's
-        cmp     r6, r5
-        movhi   r12, r1
-        movhi   r1, r3
-        movhi   r3, r12
-        movhi   r12, r2
-        movhi   r2, r4
-        movhi   r4, r12
-        movhi   r12, r5
-        movhi   r5, r6
-        movhi   r6, r12
-        cmp     r5, #2
-        blo     .Ladd4_aa_aa
-        beq     .Ladd4_ah
-        cmp     r6, #2
-        blo     .Ladd4_hh_aa
-        beq     .Ladd4_hh_ah
-        b       .Ladd4_hh_hh
-.Ladd4_ah:
-        cmp     r6, #0
-        beq     .Ladd4_ah_aa
-        b       .Ladd4_ah_ah
-
-.Ladd4_aa_aa:
-1:
-        .rept   groups_per_pass
-        add4_group_aa_aa
-        .endr
-        add4_next_pass
-
-.Ladd4_ah_aa:
+@ The six loops' carries set up from the sources' first aligned words,
+@ each ending with a jump to r9.
+add4_start_aa_aa:
+        mov     pc, r9
+add4_start_ah_aa:
         first_aligned_word lr, r1
         half    lr, lr
-1:
-        .rept   groups_per_pass / 2
-        add4_group_ah_aa lr, r6
-        add4_group_ah_aa r6, lr
-        .endr
-        add4_next_pass
-
-.Ladd4_hh_aa:
+        mov     pc, r9
+add4_start_ah_ah:
+        first_aligned_word lr, r1
+        first_aligned_word r10, r3
+        half    lr, lr
+        half    r10, r10
+        mov     pc, r9
+add4_start_hh_aa:
         first_aligned_word lr, r1
         first_aligned_word r5, r2
         half    lr, lr
         half    r5, r5
         add     lr, lr, r5
         half    lr, lr
-1:
-        .rept   groups_per_pass / 2
-        add4_group_hh_aa lr, r6
-        add4_group_hh_aa r6, lr
-        .endr
-        add4_next_pass
-
-.Ladd4_ah_ah:
-        first_aligned_word r6, r1
-        first_aligned_word r12, r3
-        half    r6, r6
-        half    r12, r12
-1:
-        .rept   groups_per_pass / 2
-        add4_group_ah_ah r6, r7, r12, lr
-        add4_group_ah_ah r7, r6, lr, r12
-        .endr
-        add4_next_pass
-
-.Ladd4_hh_ah:
-        first_aligned_word r6, r1
-        first_aligned_word r8, r2
-        first_aligned_word r12, r3
-        half    r6, r6
-        half    r8, r8
-        add     r6, r6, r8
-        half    r6, r6
-        half    r12, r12
-1:
-        .rept   groups_per_pass / 2
-        add4_group_hh_ah r6, r7, r12, lr
-        add4_group_hh_ah r7, r6, lr, r12
-        .endr
-        add4_next_pass
-
-.Ladd4_hh_hh:
+        mov     pc, r9
+add4_start_hh_ah:
+        first_aligned_word lr, r1
+        first_aligned_word r5, r2
+        first_aligned_word r10, r3
+        half    lr, lr
+        half    r5, r5
+        add     lr, lr, r5
+        half    lr, lr
+        half    r10, r10
+        mov     pc, r9
+add4_start_hh_hh:
         first_aligned_word r5, r1
         first_aligned_word r6, r2
         first_aligned_word r7, r3
@@ -827,19 +772,196 @@
         add     r7, r7, r8
         half    r7, r7
         add     lr, r5, r7
+        mov     pc, r9
+
+@ The six loops, with or without \sum: each pass does groups_per_pass
+@ groups. Without, until r0 reaches r12, then on to the address on top of
+@ the stack; with, until r12 reaches the end of its line buffer (which
+@ ends at a multiple of 1024 and is read 64 bytes a pass), then on to
+@ \done.
+        .macro add4_loop pairs, sum, done
 1:
-        .rept   groups_per_pass / 2
-        add4_group_hh_hh lr, r12
-        add4_group_hh_hh r12, lr
+        .ifc \pairs, ah_ah
+        .rept   groups_per_pass
+        add4_group_ah_ah \sum
         .endr
-        ldr     r5, [sp]
-        cmp     r0, r5
+        .else
+        .ifc \pairs, hh_ah
+        .rept   groups_per_pass
+        add4_group_hh_ah \sum
+        .endr
+        .else
+        .ifc \pairs, aa_aa
+        .rept   groups_per_pass
+        add4_group_aa_aa \sum
+        .endr
+        .else
+        .rept   groups_per_pass / 2
+        add4_group_\pairs \sum, lr, r6
+        add4_group_\pairs \sum, r6, lr
+        .endr
+        .endif
+        .endif
+        .endif
+        .if \sum
+        tst     r12, #0x3C0
         bne     1b
+        b       \done
+        .else
+        cmp     r0, r12
+        bne     1b
+        ldr     pc, [sp]
+        .endif
+        .endm
+
+@ The loops in the order add4_order numbers them.
+        .macro add4_loops prefix, sum, done
+        .irp    pairs, aa_aa, ah_aa, ah_ah, hh_aa, hh_ah, hh_hh
+\prefix\()_\pairs:
+        add4_loop \pairs, \sum, \done
+        .endr
+        .endm
+
+        .macro add4_table prefix
+        .irp    pairs, aa_aa, ah_aa, ah_ah, hh_aa, hh_ah, hh_hh
+        .word   \prefix\()_\pairs
+        .endr
+        .endm
+
+        add4_loops add4_plain, 0
+        add4_loops add4_sum, 1, .Ladd8_summed
+
+add4_starts:
+        add4_table add4_start
+add4_plain_loops:
+        add4_table add4_plain
+add4_sum_loops:
+        add4_table add4_sum
+
+@ Swaps \x and \y where the flags say ne (r12 scratch).
+        .macro swap_ne x, y
+        movne   r12, \x
+        movne   \x, \y
+        movne   \y, r12
+        .endm
+
+@ Puts r1-r4 in the canonical order and leaves in r7 the number of its loop
+@ in add4_loops: with n and m the half-word-aligned sources of the first
+@ and the second pair (n >= m), n (n + 1) / 2 + m. r5, r6 and r12 scratch.
+        .macro add4_order
+        tst     r1, #2
+        bne     1f
+        tst     r2, #2
+        swap_ne r1, r2
+1:      tst     r3, #2
+        bne     2f
+        tst     r4, #2
+        swap_ne r3, r4
+2:      and     r5, r1, #2
+        and     r12, r2, #2
+        add     r5, r5, r12                     @ 2n
+        and     r6, r3, #2
+        and     r12, r4, #2
+        add     r6, r6, r12                     @ 2m
+        cmp     r6, r5
+        movhi   r12, r1
+        movhi   r1, r3
+        movhi   r3, r12
+        movhi   r12, r2
+        movhi   r2, r4
+        movhi   r4, r12
+        movhi   r12, r5
+        movhi   r5, r6
+        movhi   r6, r12
+        mov     r7, r5, lsr #1
+        cmp     r5, #4
+        addeq   r7, r7, #1
+        add     r7, r7, r6, lsr #1
+        .endm
+
+@ Sets up the carries of the loop numbered r7 for r1-r4, continuing at r9.
+        .macro add4_start
+        adrl    r5, add4_starts
+        ldr     pc, [r5, r7, lsl #2]
+        .endm
+
+        function_start RGB16bppLineAdd4
+        stmfd   sp!, {r4-r11, lr}
+        ldr     r4, [sp, #36]                   @ d, the fifth argument
+        touch_line r1, r5, r6
+        touch_line r2, r5, r6
+        touch_line r3, r5, r6
+        touch_line r4, r5, r6
+        adr     r5, 9f
+        str     r5, [sp, #-4]!                  @ where the loop ends
+        halving_mask r11
+        add4_order
+        adrl    r5, add4_plain_loops
+        ldr     r9, [r5, r7, lsl #2]
+        add     r12, r0, #640
+        add4_start
 9:      add     sp, sp, #4
         ldmfd   sp!, {r4-r11, lr}
         mov     r0, #0
         bx      lr
         function_end RGB16bppLineAdd4
+
+@ Add8's frame, from sp: where the first half's loop ends, sources 4-7,
+@ the line buffer's address, then room for the buffer, placed to end at a
+@ multiple of 1024, and for the destination's address after it.
+        .set    add8_first_done, 0
+        .set    add8_second_sources, 4
+        .set    add8_buffer, 20
+        .set    add8_frame, 1792
+
+        function_start RGB16bppLineAdd8
+        stmfd   sp!, {r4-r11, lr}
+        sub     sp, sp, #add8_frame
+        mov     r12, r0
+        adrl    r0, .Ladd8_first_done
+        str     r0, [sp, #add8_first_done]
+        ldmia   r1, {r1-r8}
+        add     r9, sp, #add8_second_sources
+        stmia   r9, {r5-r8}
+        add     r0, sp, #1696                   @ at least 24 + 640 + 1023
+        bic     r0, r0, #0x300
+        bic     r0, r0, #0xFF
+        str     r12, [r0]                       @ the destination, after the buffer
+        touch_line r1, r9, r10
+        touch_line r2, r9, r10
+        touch_line r3, r9, r10
+        touch_line r4, r9, r10
+        halving_mask r11
+        add4_order
+        adrl    r5, add4_plain_loops
+        ldr     r9, [r5, r7, lsl #2]
+        mov     r12, r0
+        sub     r0, r0, #640
+        add4_start
+.Ladd8_first_done:
+        ldr     r12, [r0]
+        add     r5, sp, #add8_second_sources
+        ldmia   r5, {r1-r4}
+        touch_line r1, r5, r6
+        touch_line r2, r5, r6
+        touch_line r3, r5, r6
+        touch_line r4, r5, r6
+        sub     r5, r0, #640
+        touch_line r5, r6, r7
+        mov     r0, r12
+        mov     r12, r5
+        str     r12, [sp, #add8_buffer]
+        add4_order
+        ldr     r12, [sp, #add8_buffer]
+        adrl    r5, add4_sum_loops
+        ldr     r9, [r5, r7, lsl #2]
+        add4_start
+.Ladd8_summed:
+        add     sp, sp, #add8_frame
+        ldmfd   sp!, {r4-r11, lr}
+        mov     r0, #0
+        bx      lr
+        function_end RGB16bppLineAdd8
 
 @ ---- The shifters: r0 destination, r1 source, both word-aligned ----------
 @ Blocks of eight destination words in r2-r9, each block loaded whole
