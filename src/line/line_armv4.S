@@ -841,6 +841,37 @@
         bx      lr
         function_end RGB16bppLineAdd4
 
+@ ---- Add8: the average of eight lines ------------------------------------
+@ The composed form: Add(dst, Add4(sources 0-3), Add4(sources 4-7)).
+@ Stack: each Add4's fifth argument at sp, its lines at sp + 8 and sp + 648.
+        function_start RGB16bppLineAdd8
+        stmfd   sp!, {r4-r6, lr}
+        mov     r4, r0
+        mov     r5, r1
+        sub     sp, sp, #1280
+        sub     sp, sp, #8
+        ldr     r12, [r5, #12]
+        str     r12, [sp]
+        add     r0, sp, #8
+        ldmia   r5, {r1-r3}
+        bl      RGB16bppLineAdd4_ARMv4
+        ldr     r12, [r5, #28]
+        str     r12, [sp]
+        add     r0, sp, #648
+        add     r12, r5, #16
+        ldmia   r12, {r1-r3}
+        bl      RGB16bppLineAdd4_ARMv4
+        mov     r0, r4
+        add     r1, sp, #8
+        add     r2, sp, #648
+        bl      RGB16bppLineAdd_ARMv4
+        add     sp, sp, #1280
+        add     sp, sp, #8
+        ldmfd   sp!, {r4-r6, lr}
+        mov     r0, #0
+        bx      lr
+        function_end RGB16bppLineAdd8
+
 @ ---- The shifters: r0 destination, r1 source, both word-aligned ----------
 @ Blocks of eight destination words in r2-r9, each block loaded whole
 @ before it is stored; r12 marks where the last block begins.
