@@ -43,6 +43,18 @@ void Blend4(benchmark::State& state, LineBlend4* blend, int source_offset) {
     state.SetBytesProcessed(state.iterations() * kLineBytes);
 }
 
+void Blend8(benchmark::State& state, LineBlend8* blend, int source_offset) {
+    BenchLines& l = SharedBenchLines();
+    const int o = source_offset;
+    const std::uint16_t* const sources[8] = {l.a + o, l.b + o, l.c + o, l.d + o, l.e + o, l.f + o, l.g + o, l.h + o};
+    for (auto _ : state) {
+        blend(l.dst, sources);
+        benchmark::DoNotOptimize(l.dst);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kLineBytes);
+}
+
 void Shift(benchmark::State& state, LineShift* shift) {
     BenchLines& l = SharedBenchLines();
     for (auto _ : state) {
@@ -61,6 +73,7 @@ void RegisterEvenAndOdd(const std::string& name, void (*run)(benchmark::State&, 
 }
 void RegisterBlend(const std::string& name, LineBlend* fn) { RegisterEvenAndOdd(name, Blend, fn); }
 void RegisterBlend4(const std::string& name, LineBlend4* fn) { RegisterEvenAndOdd(name, Blend4, fn); }
+void RegisterBlend8(const std::string& name, LineBlend8* fn) { RegisterEvenAndOdd(name, Blend8, fn); }
 void RegisterShift(const std::string& name, LineShift* fn) { benchmark::RegisterBenchmark(name.c_str(), Shift, fn); }
 
 int RegisterAll() {

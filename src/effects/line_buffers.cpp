@@ -1,7 +1,6 @@
-// Storage of the two shared line buffers.
+// Storage of the shared line buffer.
 #include "effects/line_buffers.h"
 
 extern "C" {
 alignas(64) std::uint16_t ibuf1[kLineBufferPixels] = {};
-alignas(64) std::uint16_t ibuf2[kLineBufferPixels] = {};
 }

@@ -1,9 +1,9 @@
-// The shared line buffers and the addressing every effect uses: a row of
+// The shared line buffer and the addressing every effect uses: a row of
 // the framebuffer, a line of an image, a row of the scroll strip, and the
 // last step of a text-band row.
 //
-// Only one effect runs at a time, so the two scratch lines are shared.
-// Each holds 512 pixels, of which the primitives use the first 320.
+// Only one effect runs at a time, so the scratch line is shared. It holds
+// 512 pixels, of which the primitives use the first 320.
 #pragma once
 
 #include "driver/screen.h"
@@ -16,7 +16,6 @@ inline constexpr int kLineBufferPixels = 512;
 
 extern "C" {
 extern std::uint16_t ibuf1[kLineBufferPixels];
-extern std::uint16_t ibuf2[kLineBufferPixels];
 }
 
 // Framebuffer row y, 640 bytes from row y - 1.

@@ -29,14 +29,12 @@ void ComposeOrbitFrame(void* framebuffer, const std::uint16_t* image, const Orbi
         const std::uint16_t* line[kOrbitLayerCount];
         for (int k = 0; k < kOrbitLayerCount; ++k)
             line[k] = ImageLine(image, kImageWidth, layers[k].x, ClampRow(layers[k].y + y));
-        RGB16bppLineAdd4(ibuf1, line[0], line[1], line[2], line[3]);
-        RGB16bppLineAdd4(ibuf2, line[4], line[5], line[6], line[7]);
         std::uint16_t* row = FramebufferRow(framebuffer, y);
         if (!InTextBand(y, textscrollerY)) {
-            RGB16bppLineAdd(row, ibuf1, ibuf2);
+            RGB16bppLineAdd8(row, line);
             continue;
         }
-        RGB16bppLineAdd(ibuf1, ibuf1, ibuf2);
+        RGB16bppLineAdd8(ibuf1, line);
         LayTextOver(row, y, textscrollerY);
     }
 }

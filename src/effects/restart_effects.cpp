@@ -12,5 +12,5 @@ void RestartEffects() {
     RestartScreen4();
     RestartScreen5();
     image_table = compiled_in_images;
-    for (int i = 0; i < kLineBufferPixels; ++i) ibuf1[i] = ibuf2[i] = 0;
+    for (int i = 0; i < kLineBufferPixels; ++i) ibuf1[i] = 0;
 }

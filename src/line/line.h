@@ -3,8 +3,9 @@
 // Every function here processes exactly one Line: 320 pixels, 640 bytes,
 // 160 32-bit words of two pixels each (the pixel at the lower address in the
 // low half). Destinations begin on a 4-byte boundary; a source may begin at
-// any pixel and is read from exactly that pixel. A destination may be the
-// same line as a source. Every function returns 0.
+// any pixel and is read from exactly that pixel (the eight-line blend takes
+// its sources as an array of eight pointers). A destination may be the same
+// line as a source. Every function returns 0.
 //
 // These are the symbols every front-end links; the variant behind them is
 // chosen once, at start-up (line_dispatch.cpp).
@@ -12,10 +13,11 @@
 
 #include <cstdint>
 
-// The three kinds of primitive.
+// The four kinds of primitive.
 using LineBlend = int(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b);
 using LineBlend4 = int(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c,
                        const std::uint16_t* d);
+using LineBlend8 = int(std::uint16_t* dst, const std::uint16_t* const sources[8]);
 using LineShift = int(std::uint16_t* dst, const std::uint16_t* src);
 
 // The primitives, each with what it computes: line_primitives.def.

@@ -48,6 +48,8 @@ const LinePrimitives& SelectedLinePrimitives() { return *selected; }
 #define LINE_PARAMETERS_Blend4 \
     (std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c, const std::uint16_t* d)
 #define LINE_ARGUMENTS_Blend4 (dst, a, b, c, d)
+#define LINE_PARAMETERS_Blend8 (std::uint16_t* dst, const std::uint16_t* const sources[8])
+#define LINE_ARGUMENTS_Blend8 (dst, sources)
 #define LINE_PARAMETERS_Shift (std::uint16_t* dst, const std::uint16_t* src)
 #define LINE_ARGUMENTS_Shift (dst, src)
 

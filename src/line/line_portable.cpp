@@ -26,6 +26,11 @@ constexpr std::uint32_t Add4Words(std::uint32_t a, std::uint32_t b, std::uint32_
     return AddWords(AddWords(a, b), AddWords(c, d));
 }
 
+constexpr std::uint32_t Add8Words(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                                  std::uint32_t e, std::uint32_t f, std::uint32_t g, std::uint32_t h) {
+    return AddWords(Add4Words(a, b, c, d), Add4Words(e, f, g, h));
+}
+
 // Setting the guard bits on a/2 adds the half range (16, 32, 16), so every
 // channel of the minuend is at least as large as any channel of b/2 and the
 // subtraction never borrows across a field.
@@ -99,6 +104,10 @@ int RGB16bppLineAdd_C(std::uint16_t* dst, const std::uint16_t* a, const std::uin
 int RGB16bppLineAdd4_C(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* c,
                        const std::uint16_t* d) {
     return BlendLine<Add4Words>(dst, a, b, c, d);
+}
+
+int RGB16bppLineAdd8_C(std::uint16_t* dst, const std::uint16_t* const s[8]) {
+    return BlendLine<Add8Words>(dst, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
 }
 
 int RGB16bppLineSub_C(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b) {

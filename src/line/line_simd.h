@@ -46,6 +46,12 @@ typename V::Vec Add4Pixels(typename V::Vec a, typename V::Vec b, typename V::Vec
     return AddPixels<V>(AddPixels<V>(a, b), AddPixels<V>(c, d));
 }
 
+template <class V>
+typename V::Vec Add8Pixels(typename V::Vec a, typename V::Vec b, typename V::Vec c, typename V::Vec d,
+                           typename V::Vec e, typename V::Vec f, typename V::Vec g, typename V::Vec h) {
+    return AddPixels<V>(Add4Pixels<V>(a, b, c, d), Add4Pixels<V>(e, f, g, h));
+}
+
 // high & ~b is 0xF7DE - b', so half of a' + that is a'/2 - b'/2 + 0x7BEF;
 // adding the channels' low bits makes the bias 0x8410: per channel the
 // half range plus a/2 - b/2, exactly the guarded word subtraction.
@@ -89,6 +95,12 @@ int VectorBlendLine(std::uint16_t* dst, const Source*... sources) {
     return 0;
 }
 
+// The eight-line blend takes its sources as an array, the loop one by one.
+template <class V>
+int VectorAdd8Line(std::uint16_t* dst, const std::uint16_t* const s[8]) {
+    return VectorBlendLine<V, Add8Pixels<V>>(dst, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+}
+
 // Shift left by N pixels in blocks of eight destination words, each block
 // loaded whole before it is stored, so a destination equal to the source or
 // starting below it is safe. The first 19 blocks load at src + N; the last
@@ -118,6 +130,7 @@ constexpr LinePrimitives VectorLinePrimitives(const char* name, bool (*runs_here
         .runs_here = runs_here,
         .add = VectorBlendLine<V, AddPixels<V>>,
         .add4 = VectorBlendLine<V, Add4Pixels<V>>,
+        .add8 = VectorAdd8Line<V>,
         .sub = VectorBlendLine<V, SubPixels<V>>,
         .mask_fg_bg = VectorBlendLine<V, MaskPixels<V>>,
         .madd_mix_fg_bg = VectorBlendLine<V, MixPixels<V, AddPixels<V>>>,

@@ -32,7 +32,9 @@ TEST_P(LineBoundsTest, WritesExactlyTheDestinationLine) {
         alignas(4) std::uint16_t dst[320 + 2 * 16];
         std::fill(std::begin(dst), std::end(dst), kCanary);
         const int odd = c.shifter ? 0 : 1;
-        RunLineOp(set(), c, dst + 16, {lines[0] + odd, lines[1] + odd, lines[2], lines[3] + odd});
+        LineSources src;
+        for (int s = 0; s < kMaxLineSources; ++s) src[s] = lines[s] + (s == 2 ? 0 : odd);
+        RunLineOp(set(), c, dst + 16, src);
         for (int i = 0; i < 16; ++i) {
             EXPECT_EQ(dst[i], kCanary) << c.name << " wrote before the line, pixel " << i - 16;
             EXPECT_EQ(dst[336 + i], kCanary) << c.name << " wrote after the line, pixel " << 320 + i;
@@ -62,10 +64,14 @@ TEST_P(LineBoundsTest, TouchesNoWordOutsideItsLines) {
         bool odd[kMaxLineSources];
     };
     const Alignment alignments[] = {
-        {"aligned sources", {false, false, false, false}},
-        {"odd sources", {true, true, true, true}},
-        {"odd a and c", {true, false, true, false}},
-        {"odd b, c and d", {false, true, true, true}},
+        {"aligned sources", {false, false, false, false, false, false, false, false}},
+        {"odd sources", {true, true, true, true, true, true, true, true}},
+        {"odd a and c", {true, false, true, false, false, false, false, false}},
+        {"odd b, c and d", {false, true, true, true, false, false, false, false}},
+        {"odd e to h", {false, false, false, false, true, true, true, true}},
+        {"odd a, d, f and g", {true, false, false, true, false, true, true, false}},
+        {"odd g and h", {false, false, false, false, false, false, true, true}},
+        {"odd c, e and h", {false, false, true, false, true, false, false, true}},
     };
     for (const Alignment& alignment : alignments) {
         for (bool at_end : {true, false}) {

@@ -14,18 +14,22 @@ struct LineOpCase {
     LineOp op;
     LineBlend* LinePrimitives::*blend;    // two sources, or null
     LineBlend4* LinePrimitives::*blend4;  // four sources, or null
+    LineBlend8* LinePrimitives::*blend8;  // eight sources, or null
     LineShift* LinePrimitives::*shifter;  // one source, or null
-    int sources() const { return blend4 ? 4 : blend ? 2 : 1; }
+    int sources() const { return blend8 ? 8 : blend4 ? 4 : blend ? 2 : 1; }
 };
 
 constexpr LineOpCase LineCase(const char* name, LineOp op, LineBlend* LinePrimitives::*blend) {
-    return {name, op, blend, nullptr, nullptr};
+    return {name, op, blend, nullptr, nullptr, nullptr};
 }
 constexpr LineOpCase LineCase(const char* name, LineOp op, LineBlend4* LinePrimitives::*blend4) {
-    return {name, op, nullptr, blend4, nullptr};
+    return {name, op, nullptr, blend4, nullptr, nullptr};
+}
+constexpr LineOpCase LineCase(const char* name, LineOp op, LineBlend8* LinePrimitives::*blend8) {
+    return {name, op, nullptr, nullptr, blend8, nullptr};
 }
 constexpr LineOpCase LineCase(const char* name, LineOp op, LineShift* LinePrimitives::*shifter) {
-    return {name, op, nullptr, nullptr, shifter};
+    return {name, op, nullptr, nullptr, nullptr, shifter};
 }
 
 inline constexpr LineOpCase kLineOps[] = {
@@ -35,12 +39,13 @@ inline constexpr LineOpCase kLineOps[] = {
 #undef LINE_PRIMITIVE
 };
 
-inline constexpr int kMaxLineSources = 4;
+inline constexpr int kMaxLineSources = 8;
 using LineSources = std::array<const std::uint16_t*, kMaxLineSources>;
 
 // Runs one operation of a set on as many of `src` as it takes.
 inline void RunLineOp(const LinePrimitives& set, const LineOpCase& c, std::uint16_t* dst, const LineSources& src) {
-    if (c.blend4) (set.*c.blend4)(dst, src[0], src[1], src[2], src[3]);
+    if (c.blend8) (set.*c.blend8)(dst, src.data());
+    else if (c.blend4) (set.*c.blend4)(dst, src[0], src[1], src[2], src[3]);
     else if (c.blend) (set.*c.blend)(dst, src[0], src[1]);
     else (set.*c.shifter)(dst, src[0]);
 }

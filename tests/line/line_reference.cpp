@@ -23,19 +23,36 @@ std::uint16_t SubPixel(std::uint16_t a, std::uint16_t b) {
     return Pack({16 + x.red / 2 - y.red / 2, 32 + x.green / 2 - y.green / 2, 16 + x.blue / 2 - y.blue / 2});
 }
 
+std::uint16_t Add4Pixel(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
+    return AddPixel(AddPixel(a, b), AddPixel(c, d));
+}
+
 bool Opaque(std::uint16_t p) { return (p & 0x0800) != 0; }
 bool MixFlag(std::uint16_t p) { return (p & 0x0020) != 0; }
 
 }  // namespace
 
-Line ReferenceLine(LineOp op, const Line& a, const Line& b, const Line& c, const Line& d) {
+Line ReferenceLine(LineOp op, const Line& a, const Line& b) {
+    const Line in[] = {a, b};
+    return ReferenceLine(op, in);
+}
+
+Line ReferenceLine(LineOp op, std::span<const Line> in) {
+    const Line& a = in[0];
+    const Line& b = in[1];
     Line out{};
     switch (op) {
         case LineOp::Add:
             for (int i = 0; i < 320; ++i) out[i] = AddPixel(a[i], b[i]);
             break;
         case LineOp::Add4:
-            for (int i = 0; i < 320; ++i) out[i] = AddPixel(AddPixel(a[i], b[i]), AddPixel(c[i], d[i]));
+            for (int i = 0; i < 320; ++i) out[i] = Add4Pixel(a[i], b[i], in[2][i], in[3][i]);
+            break;
+        case LineOp::Add8:
+            for (int i = 0; i < 320; ++i) {
+                out[i] = AddPixel(Add4Pixel(a[i], b[i], in[2][i], in[3][i]),
+                                  Add4Pixel(in[4][i], in[5][i], in[6][i], in[7][i]));
+            }
             break;
         case LineOp::Sub:
             for (int i = 0; i < 320; ++i) out[i] = SubPixel(a[i], b[i]);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 using Line = std::array<std::uint16_t, 320>;
 
@@ -15,6 +16,10 @@ enum class LineOp {
 #undef LINE_PRIMITIVE
 };
 
-// The expected output for inputs a, b, c and d: the shifters read a alone,
-// the four-line blend all four, the other blends a and b.
-Line ReferenceLine(LineOp op, const Line& a, const Line& b, const Line& c = {}, const Line& d = {});
+// The expected output for the inputs `in`: the shifters read the first
+// alone, the four- and eight-line blends the first four or eight, the other
+// blends the first two. `in` holds at least two lines, and as many as `op`
+// reads.
+Line ReferenceLine(LineOp op, std::span<const Line> in);
+// The same for an operation that reads at most two lines.
+Line ReferenceLine(LineOp op, const Line& a, const Line& b);

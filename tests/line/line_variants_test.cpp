@@ -60,8 +60,8 @@ protected:
     }
 
     // One buffer large enough for every placement below; word-aligned base.
-    // Slots 0-3 hold the sources, slot 4 the destination.
-    alignas(64) std::uint16_t arena_[6 * 512] = {};
+    // Slots 0-7 hold the sources, slot 8 the destination.
+    alignas(64) std::uint16_t arena_[(kMaxLineSources + 2) * 512] = {};
     std::uint16_t* slot(int k) { return arena_ + 512 * k + 16; }
 
     void Check(const Placement& p, std::mt19937& rng) {
@@ -72,7 +72,7 @@ protected:
             in[s] = one_line && s > 0 ? in[0] : RandomLine(rng);
             src[s] = one_line ? slot(0) + p.offsets[0] : slot(s) + p.offsets[s];
         }
-        std::uint16_t* dst = slot(4);
+        std::uint16_t* dst = slot(kMaxLineSources);
         switch (p.aliasing) {
             case Aliasing::Separate:
             case Aliasing::SourcesSame: break;
@@ -82,8 +82,10 @@ protected:
             case Aliasing::DstBelowSrc8Words: dst = src[0] - 16; break;
         }
         for (int s = op().sources() - 1; s >= 0; --s) std::copy(in[s].begin(), in[s].end(), src[s]);
-        RunLineOp(set(), op(), dst, {src[0], src[1], src[2], src[3]});
-        const Line expected = ReferenceLine(op().op, in[0], in[1], in[2], in[3]);
+        LineSources read;
+        std::copy(src.begin(), src.end(), read.begin());
+        RunLineOp(set(), op(), dst, read);
+        const Line expected = ReferenceLine(op().op, in);
         for (int i = 0; i < 320; ++i) {
             ASSERT_EQ(dst[i], expected[i]) << set().name << " " << op().name << ", " << Describe(p, op().sources())
                                            << ": pixel " << i << " (a " << in[0][i] << ", b " << in[1][i] << ")";
@@ -94,7 +96,10 @@ protected:
 TEST_P(LineVariantTest, MatchesReferenceForEveryAlignmentAndAliasing) {
     std::mt19937 rng(1234 + GetParam().op);
     const int sources = op().sources();
-    for (int round = 0; round < 8; ++round) {
+    // Each round takes every pattern of odd sources: eight rounds of at
+    // most 16 patterns, or one of eight sources' 256.
+    const int rounds = sources > 4 ? 1 : 8;
+    for (int round = 0; round < rounds; ++round) {
         if (op().shifter) {
             for (Aliasing aliasing : {Aliasing::Separate, Aliasing::DstIsSource, Aliasing::DstBelowSrc1Word,
                                       Aliasing::DstBelowSrc8Words})
@@ -108,7 +113,11 @@ TEST_P(LineVariantTest, MatchesReferenceForEveryAlignmentAndAliasing) {
             for (int s = 0; s < sources; ++s)
                 if (p.offsets[s] == 0) Check({Aliasing::DstIsSource, p.offsets, s}, rng);
         }
-        for (int offset : {0, 1}) Check({Aliasing::SourcesSame, {offset, offset, offset, offset}}, rng);
+        for (int offset : {0, 1}) {
+            Placement p{Aliasing::SourcesSame, {}};
+            p.offsets.fill(offset);
+            Check(p, rng);
+        }
         Check({Aliasing::AllSame, {}}, rng);
     }
 }
@@ -137,16 +146,20 @@ TEST_P(LineVariantBlendTest, ReadsFromEveryStartColumnOfAnImageRow) {
         for (auto& p : row) p = static_cast<std::uint16_t>(rng());
     alignas(4) std::uint16_t dst[320];
     for (int start = 0; start <= 320; start += 7) {
-        const int columns[kMaxLineSources] = {start, 320 - start, start / 2, 320 - start / 2};
+        const int columns[kMaxLineSources] = {start,     320 - start,     start / 2, 320 - start / 2,
+                                              start / 4, 320 - start / 4, 160 - start / 2, 160 + start / 2};
         std::array<Line, kMaxLineSources> in;
-        for (int s = 0; s < kMaxLineSources; ++s)
+        LineSources src;
+        std::ostringstream from;
+        for (int s = 0; s < kMaxLineSources; ++s) {
             std::copy(rows[s] + columns[s], rows[s] + columns[s] + 320, in[s].begin());
-        RunLineOp(set(), op(), dst,
-                  {rows[0] + columns[0], rows[1] + columns[1], rows[2] + columns[2], rows[3] + columns[3]});
-        const Line expected = ReferenceLine(op().op, in[0], in[1], in[2], in[3]);
+            src[s] = rows[s] + columns[s];
+            from << " " << columns[s];
+        }
+        RunLineOp(set(), op(), dst, src);
+        const Line expected = ReferenceLine(op().op, in);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dst))
-            << set().name << " " << op().name << " from columns " << columns[0] << ", " << columns[1] << ", "
-            << columns[2] << " and " << columns[3];
+            << set().name << " " << op().name << " from columns" << from.str();
     }
 }
 
