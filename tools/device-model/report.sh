@@ -29,8 +29,8 @@
 # Ends with the frames over the display's rate (60 per second, at most
 # 3.33 M cycles); exits 1 if any frame differs from the host's.
 # --sensitivity then prices both programs again with each cost at -50 % and
-# +50 %, with one bank (a single open row), and with each other framebuffer
-# mapping, and prints the mean of each structure and the worst frame of
+# +50 %, with one bank (a single open row), with each other framebuffer
+# mapping and with round-robin replacement, and prints the mean of each structure and the worst frame of
 # each effect under each (several minutes more). The per-frame counts of
 # the main run stay in build/gcc/tools/device-model/, engine.txt and
 # plain.txt, in the columns device_model.cpp names in their second line.
@@ -235,7 +235,8 @@ awk -v clock="$clock_hz" -v rate="$display_fps" "$frame_awk"'
 "$sensitivity" || exit 0
 
 # The variants: each cost at half and one and a half times its value in
-# the pricing above, then the memory's and the framebuffer's alternatives.
+# the pricing above, then the memory's, the framebuffer's and the cache's
+# alternatives.
 parameter_line=$(sed -n 1p "$model_dir/engine.txt")
 Price() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<"$parameter_line"; }
 variants=()
@@ -243,7 +244,7 @@ for cost in fill row word; do
     value=$(Price "$cost")
     variants+=("$cost=$((value / 2))" "$cost=$((value * 3 / 2))")
 done
-variants+=("banks=1" "fb_map=bufferable" "fb_map=cached")
+variants+=("banks=1" "fb_map=bufferable" "fb_map=cached" "replacement=round-robin")
 
 echo "== the sensitivity: ${#variants[@]} pricings (several minutes)" >&2
 for v in "${!variants[@]}"; do
