@@ -536,7 +536,8 @@
         stmia   r0!, {\x, \y}
         .endm
 
-        .macro add4_group_aa_aa sum
+@ All four aligned (\cin and \cout are not used).
+        .macro add4_group_aa_aa sum, cin, cout
         ldmia   r1!, {r5, r6}
         ldmia   r2!, {r7, r8}
         half    r5, r5
@@ -656,8 +657,9 @@
         .endm
 
 @ a and c half-word-aligned, b and d aligned. lr holds a's halved aligned
-@ word k, r10 c's; both are replaced by words k + 2.
-        .macro add4_group_ah_ah sum
+@ word k, r10 c's; both are replaced by words k + 2 (\cin and \cout are
+@ not used).
+        .macro add4_group_ah_ah sum, cin, cout
         ldmia   r1!, {r5, r6}                   @ a's aligned words k + 1, k + 2
         ldmia   r2!, {r7, r8}
         half    r5, r5
@@ -692,8 +694,8 @@
 
 @ a, b and c half-word-aligned, d aligned. lr holds the halved sum of a's
 @ and b's aligned words k, r10 c's halved aligned word k; both are replaced
-@ by words k + 2.
-        .macro add4_group_hh_ah sum
+@ by words k + 2 (\cin and \cout are not used).
+        .macro add4_group_hh_ah sum, cin, cout
         ldmia   r1!, {r5, r6}                   @ a's aligned words k + 1, k + 2
         ldmia   r2!, {r7, r8}                   @ b's
         half    r5, r5
@@ -781,28 +783,10 @@ add4_start_hh_hh:
 @ \done.
         .macro add4_loop pairs, sum, done
 1:
-        .ifc \pairs, ah_ah
-        .rept   groups_per_pass
-        add4_group_ah_ah \sum
-        .endr
-        .else
-        .ifc \pairs, hh_ah
-        .rept   groups_per_pass
-        add4_group_hh_ah \sum
-        .endr
-        .else
-        .ifc \pairs, aa_aa
-        .rept   groups_per_pass
-        add4_group_aa_aa \sum
-        .endr
-        .else
         .rept   groups_per_pass / 2
         add4_group_\pairs \sum, lr, r6
         add4_group_\pairs \sum, r6, lr
         .endr
-        .endif
-        .endif
-        .endif
         .if \sum
         tst     r12, #0x3C0
         bne     1b
