@@ -495,16 +495,19 @@
 @ sum of each hh pair: with one such carry, in lr and r6 by turns from one
 @ group to the next; with two, in lr and r10, moved into place.
 @
-@ Add8 takes the Add4 of sources 0-3 into a line buffer on the stack, then
-@ the Add4 of sources 4-7 with one more level of Add against that buffer
+@ Add8 takes the Add4 of sources 0-3 into a scratch line of its own, then
+@ the Add4 of sources 4-7 with one more level of Add against that line
 @ straight into the destination: each half keeps its own canonical order
 @ and loop, and no other line is written. Each half first touches its four
-@ sources (see touch_line above) and the second also the buffer, so that
-@ what the first half's reads evicted of it comes back in one run too.
+@ sources (see touch_line above) and the second also the scratch line, so
+@ that what the first half's reads evicted of it comes back in one run too.
+@ The line has a fixed place, not one on the stack, which moves with the
+@ program's environment, so that where its lines fall in the cache and in
+@ SDRAM is the program's own.
 @
 @ Registers: r0 destination, r1-r4 the four sources, r11 the halving mask,
 @ r5-r10 and lr the data and the carries; r12 the destination's end, or in
-@ the second half of Add8 the line buffer being read. Groups are of two
+@ the second half of Add8 the scratch line being read. Groups are of two
 @ destination words, for which every source word is read before the block
 @ store.
 
@@ -778,7 +781,7 @@ add4_start_hh_hh:
 
 @ The six loops, with or without \sum: each pass does groups_per_pass
 @ groups. Without, until r0 reaches r12, then on to the address on top of
-@ the stack; with, until r12 reaches the end of its line buffer (which
+@ the stack; with, until r12 reaches the end of Add8's scratch line (which
 @ ends at a multiple of 1024 and is read 64 bytes a pass), then on to
 @ \done.
         .macro add4_loop pairs, sum, done
@@ -890,27 +893,22 @@ add4_sum_loops:
         bx      lr
         function_end RGB16bppLineAdd4
 
-@ Add8's frame, from sp: where the first half's loop ends, sources 4-7,
-@ the line buffer's address, then room for the buffer, placed to end at a
-@ multiple of 1024, and for the destination's address after it.
+@ Add8's frame, from sp: where the first half's loop ends, sources 4-7 and
+@ the destination.
         .set    add8_first_done, 0
         .set    add8_second_sources, 4
-        .set    add8_buffer, 20
-        .set    add8_frame, 1792
+        .set    add8_dst, 20
+        .set    add8_frame, 24
 
         function_start RGB16bppLineAdd8
         stmfd   sp!, {r4-r11, lr}
         sub     sp, sp, #add8_frame
-        mov     r12, r0
+        str     r0, [sp, #add8_dst]
         adrl    r0, .Ladd8_first_done
         str     r0, [sp, #add8_first_done]
         ldmia   r1, {r1-r8}
         add     r9, sp, #add8_second_sources
         stmia   r9, {r5-r8}
-        add     r0, sp, #1696                   @ at least 24 + 640 + 1023
-        bic     r0, r0, #0x300
-        bic     r0, r0, #0xFF
-        str     r12, [r0]                       @ the destination, after the buffer
         touch_line r1, r9, r10
         touch_line r2, r9, r10
         touch_line r3, r9, r10
@@ -919,11 +917,12 @@ add4_sum_loops:
         add4_order
         adrl    r5, add4_plain_loops
         ldr     r9, [r5, r7, lsl #2]
-        mov     r12, r0
-        sub     r0, r0, #640
+        ldr     r0, 1f
+2:      add     r0, pc, r0                      @ add8_line
+        add     r12, r0, #640
         add4_start
+1:      .word   add8_line - (2b + 8)
 .Ladd8_first_done:
-        ldr     r12, [r0]
         add     r5, sp, #add8_second_sources
         ldmia   r5, {r1-r4}
         touch_line r1, r5, r6
@@ -932,20 +931,28 @@ add4_sum_loops:
         touch_line r4, r5, r6
         sub     r5, r0, #640
         touch_line r5, r6, r7
-        mov     r0, r12
-        mov     r12, r5
-        str     r12, [sp, #add8_buffer]
+        ldr     r0, [sp, #add8_dst]
         add4_order
-        ldr     r12, [sp, #add8_buffer]
+        ldr     r12, 3f
+4:      add     r12, pc, r12                    @ add8_line
         adrl    r5, add4_sum_loops
         ldr     r9, [r5, r7, lsl #2]
         add4_start
+3:      .word   add8_line - (4b + 8)
 .Ladd8_summed:
         add     sp, sp, #add8_frame
         ldmfd   sp!, {r4-r11, lr}
         mov     r0, #0
         bx      lr
         function_end RGB16bppLineAdd8
+
+@ The line the two halves of Add8 meet in, ending at a multiple of 1024.
+        .bss
+        .align  10
+        .space  384
+add8_line:
+        .space  640
+        .text
 
 @ ---- The shifters: r0 destination, r1 source, both word-aligned ----------
 @ Blocks of eight destination words in r2-r9, each block loaded whole

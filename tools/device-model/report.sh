@@ -89,7 +89,10 @@ Measure() {
     options+=",fb=$(Symbol "$program" ProfileFramebuffer),out=$frames_out"
     for price in "$@"; do options+=",$price"; done
     local status=0
-    qemu-arm -cpu arm926 -plugin "$plugin,$options" "$program" "$frames" 2>"$windows_out.all" |
+    # An empty environment and the program named from the clone's top: the
+    # guest's stack, whose start follows its arguments and environment, lies
+    # in the same place for everyone who runs this.
+    env -i "$(command -v qemu-arm)" -cpu arm926 -plugin "$plugin,$options" "$program" "$frames" 2>"$windows_out.all" |
         split -b "$frame_bytes" --filter=sha256sum >"$sums_out" || status=$?
     # The windows the program announced: NAME PASS FIRST COUNT; anything
     # else it or the model said goes on to standard error.
