@@ -51,7 +51,7 @@ struct Parameters {
     uint64_t branch = 2;
     // The row change is the calibration's one fitted price, which report.sh
     // fits anew on every run; its default is the last fit.
-    MemoryCosts memory = {/*fill=*/22, /*row_change=*/107, /*word=*/2, /*row_bytes=*/2048, /*banks=*/4};
+    MemoryCosts memory = {/*fill=*/22, /*row_change=*/111, /*word=*/2, /*row_bytes=*/2048, /*banks=*/4};
     CacheReplacement replacement = kReplaceRandom;
     FramebufferMap fb_map = FramebufferMap::uncached;
     uint64_t fb = 0;
