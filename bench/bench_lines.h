@@ -8,20 +8,17 @@
 
 inline constexpr int kLineBytes = 640;
 
+struct alignas(64) BenchLine {
+    std::uint16_t pixels[330];
+};
+
 struct BenchLines {
-    alignas(64) std::uint16_t a[330];
-    alignas(64) std::uint16_t b[330];
-    alignas(64) std::uint16_t c[330];
-    alignas(64) std::uint16_t d[330];
-    alignas(64) std::uint16_t e[330];
-    alignas(64) std::uint16_t f[330];
-    alignas(64) std::uint16_t g[330];
-    alignas(64) std::uint16_t h[330];
+    BenchLine source[8];
     alignas(64) std::uint16_t dst[330];
     BenchLines() {
         std::mt19937 rng(5);
-        for (auto* line : {a, b, c, d, e, f, g, h})
-            for (int i = 0; i < 330; ++i) line[i] = static_cast<std::uint16_t>(rng());
+        for (BenchLine& line : source)
+            for (std::uint16_t& p : line.pixels) p = static_cast<std::uint16_t>(rng());
     }
 };
 

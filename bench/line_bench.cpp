@@ -7,62 +7,56 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
 namespace {
 
-void MemcpyFloor(benchmark::State& state) {
+// Times `call(dst)`, which writes the destination line, counting its 640
+// bytes.
+template <typename Call>
+void TimeLine(benchmark::State& state, Call call) {
     BenchLines& l = SharedBenchLines();
     for (auto _ : state) {
-        std::memcpy(l.dst, l.a, kLineBytes);
+        call(l.dst);
         benchmark::DoNotOptimize(l.dst);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * kLineBytes);
+}
+
+// The eight source lines, each from pixel `offset`.
+std::array<const std::uint16_t*, 8> Sources(int offset) {
+    BenchLines& l = SharedBenchLines();
+    std::array<const std::uint16_t*, 8> sources;
+    for (int s = 0; s < 8; ++s) sources[s] = l.source[s].pixels + offset;
+    return sources;
+}
+
+void MemcpyFloor(benchmark::State& state) {
+    const auto s = Sources(0);
+    TimeLine(state, [&](std::uint16_t* dst) { std::memcpy(dst, s[0], kLineBytes); });
 }
 
 void Blend(benchmark::State& state, LineBlend* blend, int source_offset) {
-    BenchLines& l = SharedBenchLines();
-    for (auto _ : state) {
-        blend(l.dst, l.a + source_offset, l.b + source_offset);
-        benchmark::DoNotOptimize(l.dst);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kLineBytes);
+    const auto s = Sources(source_offset);
+    TimeLine(state, [&](std::uint16_t* dst) { blend(dst, s[0], s[1]); });
 }
 
 void Blend4(benchmark::State& state, LineBlend4* blend, int source_offset) {
-    BenchLines& l = SharedBenchLines();
-    const int o = source_offset;
-    for (auto _ : state) {
-        blend(l.dst, l.a + o, l.b + o, l.c + o, l.d + o);
-        benchmark::DoNotOptimize(l.dst);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kLineBytes);
+    const auto s = Sources(source_offset);
+    TimeLine(state, [&](std::uint16_t* dst) { blend(dst, s[0], s[1], s[2], s[3]); });
 }
 
 void Blend8(benchmark::State& state, LineBlend8* blend, int source_offset) {
-    BenchLines& l = SharedBenchLines();
-    const int o = source_offset;
-    const std::uint16_t* const sources[8] = {l.a + o, l.b + o, l.c + o, l.d + o, l.e + o, l.f + o, l.g + o, l.h + o};
-    for (auto _ : state) {
-        blend(l.dst, sources);
-        benchmark::DoNotOptimize(l.dst);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kLineBytes);
+    const auto s = Sources(source_offset);
+    TimeLine(state, [&](std::uint16_t* dst) { blend(dst, s.data()); });
 }
 
 void Shift(benchmark::State& state, LineShift* shift) {
-    BenchLines& l = SharedBenchLines();
-    for (auto _ : state) {
-        shift(l.dst, l.a);
-        benchmark::DoNotOptimize(l.dst);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kLineBytes);
+    const auto s = Sources(0);
+    TimeLine(state, [&](std::uint16_t* dst) { shift(dst, s[0]); });
 }
 
 // Blends with even and odd source starts; shifts, whose lines are aligned.

@@ -866,27 +866,33 @@ add4_sum_loops:
         add     r7, r7, r6, lsr #1
         .endm
 
-@ Sets up the carries of the loop numbered r7 for r1-r4, continuing at r9.
-        .macro add4_start
+@ Runs the loop numbered r7 of the table \loops on r1-r4, from the setting
+@ up of its carries (r5 and r9 scratch).
+        .macro add4_run loops
+        adrl    r5, \loops
+        ldr     r9, [r5, r7, lsl #2]
         adrl    r5, add4_starts
         ldr     pc, [r5, r7, lsl #2]
+        .endm
+
+@ Touches the four lines in r1-r4, one after another (r5 and r6 scratch).
+        .macro touch_sources
+        touch_line r1, r5, r6
+        touch_line r2, r5, r6
+        touch_line r3, r5, r6
+        touch_line r4, r5, r6
         .endm
 
         function_start RGB16bppLineAdd4
         stmfd   sp!, {r4-r11, lr}
         ldr     r4, [sp, #36]                   @ d, the fifth argument
-        touch_line r1, r5, r6
-        touch_line r2, r5, r6
-        touch_line r3, r5, r6
-        touch_line r4, r5, r6
+        touch_sources
         adr     r5, 9f
         str     r5, [sp, #-4]!                  @ where the loop ends
         halving_mask r11
         add4_order
-        adrl    r5, add4_plain_loops
-        ldr     r9, [r5, r7, lsl #2]
         add     r12, r0, #640
-        add4_start
+        add4_run add4_plain_loops
 9:      add     sp, sp, #4
         ldmfd   sp!, {r4-r11, lr}
         mov     r0, #0
@@ -909,36 +915,24 @@ add4_sum_loops:
         ldmia   r1, {r1-r8}
         add     r9, sp, #add8_second_sources
         stmia   r9, {r5-r8}
-        touch_line r1, r9, r10
-        touch_line r2, r9, r10
-        touch_line r3, r9, r10
-        touch_line r4, r9, r10
+        touch_sources
         halving_mask r11
         add4_order
-        adrl    r5, add4_plain_loops
-        ldr     r9, [r5, r7, lsl #2]
         ldr     r0, 1f
 2:      add     r0, pc, r0                      @ add8_line
         add     r12, r0, #640
-        add4_start
+        add4_run add4_plain_loops
 1:      .word   add8_line - (2b + 8)
 .Ladd8_first_done:
         add     r5, sp, #add8_second_sources
         ldmia   r5, {r1-r4}
-        touch_line r1, r5, r6
-        touch_line r2, r5, r6
-        touch_line r3, r5, r6
-        touch_line r4, r5, r6
-        sub     r5, r0, #640
-        touch_line r5, r6, r7
+        touch_sources
+        sub     r8, r0, #640                    @ add8_line
+        touch_line r8, r5, r6
         ldr     r0, [sp, #add8_dst]
         add4_order
-        ldr     r12, 3f
-4:      add     r12, pc, r12                    @ add8_line
-        adrl    r5, add4_sum_loops
-        ldr     r9, [r5, r7, lsl #2]
-        add4_start
-3:      .word   add8_line - (4b + 8)
+        mov     r12, r8
+        add4_run add4_sum_loops
 .Ladd8_summed:
         add     sp, sp, #add8_frame
         ldmfd   sp!, {r4-r11, lr}

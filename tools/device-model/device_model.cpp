@@ -28,6 +28,7 @@
 //
 // The model reads ARM-state code only and one vCPU.
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,11 +48,13 @@ namespace {
 
 enum class FramebufferMap { uncached, bufferable, cached };
 
+constexpr unsigned kNoRowChange = UINT_MAX;
+
 struct Parameters {
     uint64_t branch = 2;
-    // The row change is the calibration's one fitted price, which report.sh
-    // fits anew on every run; its default is the last fit.
-    MemoryCosts memory = {/*fill=*/22, /*row_change=*/111, /*word=*/2, /*row_bytes=*/2048, /*banks=*/4};
+    // The row change has no default: it is the calibration's one fitted
+    // price, which report.sh fits on every run and always passes.
+    MemoryCosts memory = {/*fill=*/22, /*row_change=*/kNoRowChange, /*word=*/2, /*row_bytes=*/2048, /*banks=*/4};
     CacheReplacement replacement = kReplaceRandom;
     FramebufferMap fb_map = FramebufferMap::uncached;
     uint64_t fb = 0;
@@ -373,8 +376,8 @@ QEMU_PLUGIN_EXPORT int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_
         }
     }
     if (info->system_emulation || model.marker == 0 || model.end_marker == 0 || model.parameters.fb == 0 ||
-        out_path == nullptr) {
-        std::fprintf(stderr, "device model: runs under qemu-arm and needs marker=, end=, fb= and out=\n");
+        model.parameters.memory.row_change == kNoRowChange || out_path == nullptr) {
+        std::fprintf(stderr, "device model: runs under qemu-arm and needs marker=, end=, fb=, row= and out=\n");
         return -1;
     }
     if (!MemoryCostsValid(&model.parameters.memory)) {
