@@ -13,7 +13,8 @@ namespace {
 
 void Sdl2AlphaBlit(benchmark::State& state) {
     BenchLines& l = SharedBenchLines();
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(l.source[0].pixels, 320, 1, 16, kLineBytes, SDL_PIXELFORMAT_RGB565);
+    SDL_Surface* src =
+        SDL_CreateRGBSurfaceWithFormatFrom(l.source[0].pixels, 320, 1, 16, kLineBytes, SDL_PIXELFORMAT_RGB565);
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(l.dst, 320, 1, 16, kLineBytes, SDL_PIXELFORMAT_RGB565);
     if (!src || !dst) {
         state.SkipWithError(SDL_GetError());
@@ -33,7 +34,8 @@ void Sdl2AlphaBlit(benchmark::State& state) {
 
 void PixmanOverHalfMask(benchmark::State& state) {
     BenchLines& l = SharedBenchLines();
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_r5g6b5, 320, 1, reinterpret_cast<uint32_t*>(l.source[0].pixels), kLineBytes);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_r5g6b5, 320, 1, reinterpret_cast<uint32_t*>(l.source[0].pixels), kLineBytes);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_r5g6b5, 320, 1, reinterpret_cast<uint32_t*>(l.dst), kLineBytes);
     const pixman_color_t half = {0, 0, 0, 0x8000};
     pixman_image_t* mask = pixman_image_create_solid_fill(&half);

@@ -30,8 +30,9 @@
 # 3.33 M cycles); exits 1 if any frame differs from the host's.
 # --sensitivity then prices both programs again with each cost at -50 % and
 # +50 %, with one bank (a single open row), with each other framebuffer
-# mapping and with round-robin replacement, and prints the mean of each structure and the worst frame of
-# each effect under each (several minutes more). The per-frame counts of
+# mapping and with round-robin replacement, and prints the mean of each
+# structure and the worst frame of each effect under each (several minutes
+# more). The per-frame counts of
 # the main run stay in build/gcc/tools/device-model/, engine.txt and
 # plain.txt, in the columns device_model.cpp names in their second line.
 set -euo pipefail
@@ -150,10 +151,12 @@ if ! printf '%s\n' ${prices[@]+"${prices[@]}"} | grep -q '^row='; then
     high_mean=$(PlainMean "$work/fit.$fit_high" "$work/fit.$fit_high.windows")
     fitted_row=$(((budget - low_mean) * fit_high / (high_mean - low_mean)))
     [ "$fitted_row" -ge 0 ] || { echo "$0: the plain four-layer structure is below $plain4_fps frames per second even with free row changes" >&2; exit 1; }
-    # PlainMeanAt ROW: the plain4 window's mean cycles with that row change.
+    # PlainMeanAt ROW: the plain4 window's mean cycles with that row change,
+    # from the piece's one run at it.
     PlainMeanAt() {
-        Measure "$plain" "$work/fit.try" "$work/fit.try.windows" /dev/null ${prices[@]+"${prices[@]}"} "row=$1"
-        fit_mean=$(PlainMean "$work/fit.try" "$work/fit.try.windows")
+        [ -s "$work/fit.$1" ] ||
+            Measure "$plain" "$work/fit.$1" "$work/fit.$1.windows" /dev/null ${prices[@]+"${prices[@]}"} "row=$1"
+        fit_mean=$(PlainMean "$work/fit.$1" "$work/fit.$1.windows")
     }
     PlainMeanAt "$fitted_row"
     while [ "$fit_mean" -ge "$budget" ] && [ "$fitted_row" -gt 0 ]; do
@@ -165,13 +168,20 @@ if ! printf '%s\n' ${prices[@]+"${prices[@]}"} | grep -q '^row='; then
 fi
 
 echo "== running the calibration piece and every effect under the model (a few minutes)" >&2
-Measure "$plain" "$model_dir/plain.txt" "$work/plain.windows" "$work/plain.sums" ${prices[@]+"${prices[@]}"} &
-plain_job=$!
+plain_job=
+if [ -n "$fitted_row" ]; then
+    # The fit has run the piece at the fitted price already.
+    cp "$work/fit.$fitted_row" "$model_dir/plain.txt"
+    cp "$work/fit.$fitted_row.windows" "$work/plain.windows"
+else
+    Measure "$plain" "$model_dir/plain.txt" "$work/plain.windows" /dev/null ${prices[@]+"${prices[@]}"} &
+    plain_job=$!
+fi
 Measure "$profile" "$model_dir/engine.txt" "$work/engine.windows" "$work/engine.sums" ${prices[@]+"${prices[@]}"} &
 engine_job=$!
 plain_status=0
 engine_status=0
-wait "$plain_job" || plain_status=$?
+[ -z "$plain_job" ] || wait "$plain_job" || plain_status=$?
 wait "$engine_job" || engine_status=$?
 [ "$plain_status" -eq 0 ] && [ "$engine_status" -eq 0 ] || exit 1
 
