@@ -55,23 +55,23 @@ class Board:
 
 
 RENDERER = Build("gcc", ("playfield-asset-compiler", "playfield-render"), "frontends/render/playfield-render")
-GP2X = Build("gp2x", ("playfield-gpe",), "src/driver/playfield.gpe")
+GP2X = Build("gp2x", ("playfield-gpe",), "src/driver/gp2x/playfield.gpe")
 WEB = Build("web", ("playfield-web-site",), "frontends/web/site")
 BOARDS = (
-    Board("armv4t", Build("armv4t", ("playfield",), "src/driver/playfield"),
+    Board("armv4t", Build("armv4t", ("playfield",), "src/driver/linux/playfield"),
           "Any ARM board or device from the ARM920T (ARMv4T) on whose Linux kernel\n"
           "speaks the EABI (every kernel since 2.6.16 built for it): ARM9 and ARM11\n"
           "boards, the Raspberry Pi 1 and Zero, and newer ARM boards with a 32-bit\n"
           "system. (The GP2X's own kernel does not: the GP2X has playfield.gpe.)"),
-    Board("armv7-neon", Build("armv7-neon", ("playfield",), "src/driver/playfield"),
+    Board("armv7-neon", Build("armv7-neon", ("playfield",), "src/driver/linux/playfield"),
           "ARMv7 boards with NEON (Cortex-A7, A8, A9 with NEON, A15, A17), such as\n"
           "the Raspberry Pi 2, the BeagleBone Black and i.MX6 boards, with a 32-bit\n"
           "system, or a 64-bit ARM board whose kernel runs 32-bit programs. There it\n"
           "is faster than the armv4t program."),
-    Board("aarch64", Build("aarch64", ("playfield",), "src/driver/playfield"),
+    Board("aarch64", Build("aarch64", ("playfield",), "src/driver/linux/playfield"),
           "64-bit ARM (ARMv8, AArch64) boards with a 64-bit Linux system, such as the\n"
           "Raspberry Pi 3, 4 and 5 with a 64-bit system."),
-    Board("x86_64", Build("x86_64", ("playfield",), "src/driver/playfield"),
+    Board("x86_64", Build("x86_64", ("playfield",), "src/driver/linux/playfield"),
           "64-bit PCs (x86-64) with Linux and a framebuffer device that can be set\n"
           "to the mode below: often a virtual machine's display or an old graphics\n"
           "card's; the firmware's framebuffer of a modern PC (efifb, vesafb) keeps\n"

@@ -7,8 +7,8 @@
 
 #include "driver/playlist.h"
 #include "driver/screen.h"
-#include "files/output_file.h"
-#include "files/png565.h"
+#include "host/output_file.h"
+#include "host/png565.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "render_tasks.h"
 
 #include "assets/images.h"
-#include "files/output_file.h"
-#include "files/quoted_path.h"
+#include "host/output_file.h"
+#include "host/quoted_path.h"
 #include "scroller/scroller.h"
 
 #include <sys/stat.h>

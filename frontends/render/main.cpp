@@ -11,8 +11,8 @@
 #include "render_tasks.h"
 
 #include "driver/playlist.h"
-#include "driver/standard_descriptors.h"
-#include "files/command_line.h"
+#include "host/standard_descriptors.h"
+#include "host/command_line.h"
 
 #include <cstdio>
 #include <optional>

@@ -4,9 +4,9 @@
 #include "frame_sink.h"
 #include "path_extension.h"
 
-#include "files/output_file.h"
-#include "files/png565.h"
-#include "files/quoted_path.h"
+#include "host/output_file.h"
+#include "host/png565.h"
+#include "host/quoted_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

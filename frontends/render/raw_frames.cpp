@@ -3,7 +3,7 @@
 #include "frame_sink.h"
 
 #include "driver/screen.h"
-#include "files/output_file.h"
+#include "host/output_file.h"
 
 #include <unistd.h>
 

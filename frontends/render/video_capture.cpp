@@ -18,9 +18,9 @@
 #include "frame_sink.h"
 #include "path_extension.h"
 
-#include "files/interrupt_cleanup.h"
-#include "files/output_file.h"
-#include "files/quoted_path.h"
+#include "host/interrupt_cleanup.h"
+#include "host/output_file.h"
+#include "host/quoted_path.h"
 
 #include <fcntl.h>
 #include <signal.h>

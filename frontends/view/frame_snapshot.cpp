@@ -3,7 +3,7 @@
 #include "frame_snapshot.h"
 
 #include "driver/screen.h"
-#include "files/png565.h"
+#include "host/png565.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -13,8 +13,8 @@
 
 #include "demo_player.h"
 
-#include "driver/standard_descriptors.h"
-#include "files/interrupt_cleanup.h"
+#include "host/standard_descriptors.h"
+#include "host/interrupt_cleanup.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

@@ -3,7 +3,7 @@
 // once held it forever), and a PNG's gamma and colour-space chunks do not
 // change its samples, which are the image.
 #include "assets/images.h"
-#include "files/png565.h"
+#include "host/png565.h"
 #include "tests/support/child_process.h"
 
 #include <zlib.h>

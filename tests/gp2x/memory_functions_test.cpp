@@ -7,7 +7,7 @@
 // and the result must be the destination. Each fault goes to standard
 // error; the exit status is 0 when there is none.
 #include "driver/message_line.h"
-#include "driver/gp2x_syscalls.h"
+#include "driver/gp2x/syscalls.h"
 
 #include <cstddef>
 

@@ -5,7 +5,7 @@
 #include "programs.h"
 
 #include "assets/images.h"
-#include "files/png565.h"
+#include "host/png565.h"
 #include "scroller/scroller.h"
 
 #include <gtest/gtest.h>

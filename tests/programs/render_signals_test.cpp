@@ -7,7 +7,7 @@
 #include "tests/support/child_process.h"
 #include "programs.h"
 
-#include "files/png565.h"
+#include "host/png565.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "tests/support/output_targets.h"
 #include "tests/support/scratch_directory.h"
 
-#include "files/png565.h"
+#include "host/png565.h"
 
 #include <gtest/gtest.h>
 

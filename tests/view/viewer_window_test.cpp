@@ -5,7 +5,7 @@
 #include "tests/view/viewer_launch.h"
 #include "tests/view/x_display.h"
 
-#include "files/png565.h"
+#include "host/png565.h"
 
 #include <gtest/gtest.h>
 

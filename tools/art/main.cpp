@@ -7,12 +7,12 @@
 // reader that left, a closed standard output), every image is still
 // written, and the program ends with one line saying so and status 1.
 #include "art/painters.h"
-#include "driver/standard_descriptors.h"
-#include "files/command_line.h"
-#include "files/interrupt_cleanup.h"
-#include "files/output_file.h"
-#include "files/png565.h"
-#include "files/quoted_path.h"
+#include "host/standard_descriptors.h"
+#include "host/command_line.h"
+#include "host/interrupt_cleanup.h"
+#include "host/output_file.h"
+#include "host/png565.h"
+#include "host/quoted_path.h"
 
 #include <algorithm>
 #include <cstdio>

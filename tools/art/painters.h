@@ -4,7 +4,7 @@
 #pragma once
 
 #include "assets/images.h"
-#include "files/image565.h"
+#include "host/image565.h"
 
 Image565 PaintFont1();
 Image565 PaintHorizontalRainbow();

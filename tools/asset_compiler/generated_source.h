@@ -3,7 +3,7 @@
 #pragma once
 
 #include "assets/image_rules.h"
-#include "files/image565.h"
+#include "host/image565.h"
 
 #include <string>
 

@@ -6,14 +6,14 @@
 // A PNG that breaks a law fails with one line naming the file, the pixel
 // and the law (a wrong size is refused from the header, before any pixel
 // is read); OUTPUT is then left as it was. OUTPUT is written as every
-// program of the project writes a file (files/output_file.h).
+// program of the project writes a file (host/output_file.h).
 #include "asset_compiler/generated_source.h"
 #include "asset_compiler/image_rules.h"
-#include "driver/standard_descriptors.h"
-#include "files/command_line.h"
-#include "files/output_file.h"
-#include "files/png565.h"
-#include "files/quoted_path.h"
+#include "host/standard_descriptors.h"
+#include "host/command_line.h"
+#include "host/output_file.h"
+#include "host/png565.h"
+#include "host/quoted_path.h"
 
 #include <cstdio>
 #include <string>

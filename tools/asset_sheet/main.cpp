@@ -4,9 +4,9 @@
 //
 //   playfield-asset-sheet OUTPUT.png
 #include "assets/images.h"
-#include "driver/standard_descriptors.h"
-#include "files/command_line.h"
-#include "files/png565.h"
+#include "host/standard_descriptors.h"
+#include "host/command_line.h"
+#include "host/png565.h"
 #include "scroller/scroller.h"
 
 #include <algorithm>

@@ -38,7 +38,7 @@
 
 #include "arm_block_transfer.h"
 #include "cache_model.h"
-#include "files/output_file.h"
+#include "host/output_file.h"
 #include "memory_model.h"
 #include "qemu_plugin_api.h"
 

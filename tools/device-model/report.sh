@@ -60,8 +60,8 @@ readonly frame_bytes=153600
 readonly jobs=4
 model_dir=build/gcc/tools/device-model
 plugin=$model_dir/libplayfield-device-model.so
-profile=build/gp2x/src/driver/playfield-profile.gpe
-plain=build/gp2x/src/driver/playfield-plain-structure.gpe
+profile=build/gp2x/tools/device-model/playfield-profile.gpe
+plain=build/gp2x/tools/device-model/playfield-plain-structure.gpe
 render=build/gcc/frontends/render/playfield-render
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

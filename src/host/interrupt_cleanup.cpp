@@ -1,6 +1,6 @@
 // The interrupt handler and the state it reads, kept in static storage so
 // that the handler needs no allocation and only async-signal-safe calls.
-#include "files/interrupt_cleanup.h"
+#include "host/interrupt_cleanup.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Filling closed standard descriptors with /dev/null.
-#include "driver/standard_descriptors.h"
+#include "host/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The GP2X program, playfield.gpe: maps one frame of the framebuffer device
 // and plays the playlist into it forever, with no C library beneath it
-// (gp2x_start.S calls main; every system call is made directly).
+// (start.S calls main; every system call is made directly).
 //
 // Start-up is the only part that can fail: no device, a node that is no
 // framebuffer (nor a regular file standing in for one), a display in
@@ -12,7 +12,7 @@
 // driver may not answer the mode queries, so a character device that does
 // not answer is taken to be in the demo's mode and mapped.
 #include "driver/framebuffer_start.h"
-#include "driver/gp2x_syscalls.h"
+#include "driver/gp2x/syscalls.h"
 #include "driver/message_line.h"
 #include "driver/playlist.h"
 #include "driver/screen.h"
@@ -39,7 +39,7 @@ constexpr int kStandardError = 2;
 }
 
 // Gives each standard descriptor that is closed /dev/null, opened for
-// reading only, as the Linux program does (driver/standard_descriptors.h):
+// reading only, as the Linux program does (host/standard_descriptors.h):
 // else the device would take the number of a closed standard error and
 // the complaint would be written into the framebuffer. The lowest free
 // descriptor is the one opened, so each lands where it is missing.

@@ -1,10 +1,10 @@
 // Output files: descriptors and streams written in place, temporaries
 // named and renamed into place when complete.
-#include "files/output_file.h"
+#include "host/output_file.h"
 
-#include "files/file_kind.h"
-#include "files/interrupt_cleanup.h"
-#include "files/quoted_path.h"
+#include "host/file_kind.h"
+#include "host/interrupt_cleanup.h"
+#include "host/quoted_path.h"
 
 #include <fcntl.h>
 #include <limits.h>

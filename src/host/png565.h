@@ -8,8 +8,8 @@
 // transparent pixel and judge partial transparency themselves.
 #pragma once
 
-#include "files/image565.h"
-#include "files/output_file.h"
+#include "host/image565.h"
+#include "host/output_file.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
 // The names of the kinds of file.
-#include "files/file_kind.h"
+#include "host/file_kind.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // Reading a host program's command line, and saying what went wrong.
-#include "files/command_line.h"
+#include "host/command_line.h"
 
-#include "files/output_file.h"
-#include "files/quoted_path.h"
+#include "host/output_file.h"
+#include "host/quoted_path.h"
 #include "version/version.h"
 
 #include <cstdio>

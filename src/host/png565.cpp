@@ -7,11 +7,11 @@
 // writer came), and its gamma and colour-space chunks are dropped before
 // libpng sees them: libpng would convert the samples to sRGB by them, and
 // the samples as stored are the image.
-#include "files/png565.h"
+#include "host/png565.h"
 
-#include "files/file_kind.h"
-#include "files/output_file.h"
-#include "files/quoted_path.h"
+#include "host/file_kind.h"
+#include "host/output_file.h"
+#include "host/quoted_path.h"
 
 #include <fcntl.h>
 #include <png.h>

@@ -1,5 +1,5 @@
 // The system calls the GP2X programs make, each straight into the kernel
-// through the old ARM ABI (gp2x_syscalls.S); no C library stands between.
+// through the old ARM ABI (syscalls.S); no C library stands between.
 //
 // Every call returns what the kernel returns: KernelCallFailed
 // (driver/kernel_result.h) tells an error, whose number is then -result. The structures are the kernel's own.

@@ -1,11 +1,11 @@
 // playfield-profile.gpe: the GP2X program's frames for the device model
 // (tools/device-model), in the profiling programs' protocol
-// (gp2x_profile.h). Plays the playlist from program start exactly as
+// (profile.h). Plays the playlist from program start exactly as
 // playfield.gpe plays it into the framebuffer, and measures the first K
 // frames of every playlist entry in the first pass of the playlist and in
 // the second, K at most the length of the shortest entry. A window's NAME
 // is its effect's.
-#include "driver/gp2x_profile.h"
+#include "profile.h"
 #include "driver/playlist.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The start-up's calls made through the C library.
-#include "driver/linux_framebuffer.h"
+#include "driver/linux/framebuffer.h"
 
 #include "driver/framebuffer_start.h"
 #include "driver/screen.h"

@@ -6,9 +6,9 @@
 // reports a display mode other than the demo's or is too small for a
 // frame, one line on standard error says why and the program exits with
 // status 1 before any effect runs.
-#include "driver/linux_framebuffer.h"
+#include "driver/linux/framebuffer.h"
 #include "driver/playlist.h"
-#include "driver/standard_descriptors.h"
+#include "host/standard_descriptors.h"
 #include "line/line_variants.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The one way the host programs read their command lines: both spellings
 // of a value, what ends the reading, and every fault in its words, over a
 // small command line with an option of each kind.
-#include "files/command_line.h"
+#include "host/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Quoting of paths that would not show as one plain line.
-#include "files/quoted_path.h"
+#include "host/quoted_path.h"
 
 #include <cstdio>
 

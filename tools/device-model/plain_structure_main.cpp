@@ -1,5 +1,5 @@
 // playfield-plain-structure.gpe: the device model's calibration piece, in
-// the profiling programs' protocol (gp2x_profile.h). It renders frames in
+// the profiling programs' protocol (profile.h). It renders frames in
 // the plain structure the engine's throughput target was first stated for,
 // which the engine itself has since left, and is kept for that purpose
 // only:
@@ -17,7 +17,7 @@
 // strip's row is masked over it into the framebuffer row. K is at most
 // 1000.
 #include "assets/images.h"
-#include "driver/gp2x_profile.h"
+#include "profile.h"
 #include "effects/four_layer_scene.h"
 #include "effects/line_buffers.h"
 #include "effects/orbit_windows.h"

@@ -1,7 +1,7 @@
 // The profiling programs' markers, framebuffer and protocol.
-#include "driver/gp2x_profile.h"
+#include "profile.h"
 
-#include "driver/gp2x_syscalls.h"
+#include "driver/gp2x/syscalls.h"
 #include "driver/message_line.h"
 
 namespace {
@@ -9,7 +9,7 @@ constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
 // The whole number `text` if it is digits alone up to `high`, or -1: the
-// rule of the host programs' command line (files/command_line.h, which
+// rule of the host programs' command line (host/command_line.h, which
 // needs a C library).
 long ParseCount(const char* text, long high) {
     long value = 0;
