@@ -56,6 +56,10 @@ struct Exec {
         dup2(err, STDERR_FILENO) < 0)
         _exit(kLaunchFailed);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(kLaunchFailed);
+    // A suite run under nohup or as a background job passes ignored
+    // signals on; the program starts with the default dispositions, and a
+    // test that wants one set aside sets it in its set-up.
+    for (const int signal_number : {SIGHUP, SIGINT, SIGTERM, SIGPIPE, SIGQUIT}) ::signal(signal_number, SIG_DFL);
     if (options.setup && !options.setup()) _exit(kSetupUnavailable);
     execvpe(exec.argv[0], exec.argv.data(), exec.environment.data());
     _exit(kExecFailed);
