@@ -117,3 +117,22 @@ std::vector<std::uint16_t> StripAt(long long n) {
     }
     return strip;
 }
+
+Frame ModelledFrame(long long n) {
+    const long long cycles = n / playlist_cycle_frames;
+    long long in_cycle = n % playlist_cycle_frames;
+    int entry = 0;
+    while (in_cycle >= playlist[entry].frames) in_cycle -= playlist[entry++].frames;
+    const long long k = cycles * playlist[entry].frames + in_cycle;
+    const std::vector<std::uint16_t> strip = StripAt(n);
+    const SceneImages rainbow = {image_table.horizontal_rainbow, image_table.vertical_rainbow, image_table.splashes1};
+    const SceneImages cubic = {image_table.cubic_horizontal, image_table.cubic_vertical, image_table.splashes1};
+    int (*const render)(void*) = playlist[entry].render;
+    if (render == screen1) return ReferenceSplashFrame(rainbow, Screen1StateAt(k), strip.data());
+    if (render == screen4) return ReferenceSplashFrame(cubic, Screen4StateAt(k), strip.data());
+    if (render == screen5)
+        return ReferenceSubtractiveFrame(cubic, Screen5StateAt(k), image_table.repeating_texture1,
+                                         Screen5TextureColumnAt(k), Screen5TextureRowAt(k), strip.data());
+    const OrbitWindows w = render == screen2 ? Screen2WindowsAt(k) : Screen3WindowsAt(k);
+    return ReferenceOrbitFrame(render == screen2 ? image_table.sinus : image_table.niceplace, w.x, w.y, strip.data());
+}

@@ -1,7 +1,8 @@
 // Closed forms of every effect's motion: the state an effect's frame n
 // (counted from 0 over that effect's own calls since program start) is
 // rendered with, derived from the motion's periods rather than by stepping
-// the update rules; and of the scroller along the playlist.
+// the update rules; of the scroller along the playlist; and the frames of
+// the playlist they make.
 #pragma once
 
 #include "tests/engine/reference_frames.h"
@@ -39,3 +40,8 @@ struct ScrollCursor {
 };
 ScrollCursor ScrollCursorAt(long long n);
 std::vector<std::uint16_t> StripAt(long long n);
+
+// Frame n of the playlist as the models have it: the reference frame of
+// the effect that plays it, at that effect's own frame number, over the
+// modelled strip, from the images the image table holds.
+Frame ModelledFrame(long long n);

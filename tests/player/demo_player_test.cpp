@@ -23,12 +23,12 @@ TEST(DemoPlayer, RestartPlaysFromTheFirstFrameAgain) {
         first.push_back(Copy(player));
     }
     for (int n = 3; n < playlist[0].frames + 1; ++n) player.RenderNextFrame();
-    EXPECT_EQ(player.frames_rendered(), playlist[0].frames + 1);
+    EXPECT_EQ(player.next_frame(), playlist[0].frames + 1);
     EXPECT_STREQ(player.effect_name(), playlist[1].effect_name);
 
     RestartDemo();
     DemoPlayer again;
-    EXPECT_EQ(again.frames_rendered(), 0);
+    EXPECT_EQ(again.next_frame(), 0);
     for (int n = 0; n < 3; ++n) {
         again.RenderNextFrame();
         EXPECT_EQ(Copy(again), first[n]) << "frame " << n;
