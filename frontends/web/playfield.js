@@ -224,8 +224,8 @@ function playlistOf(demo, player) {
     }
 }
 
-// The frames of one cycle of `entries` from frame n: where the cycle
-// holding n begins, and the entry playing n.
+// Where frame n stands in a playlist of `entries`: the first frame of its
+// cycle, the entry that plays it and how many frames into that entry.
 function placeOf(entries, n) {
     const cycle = entries.at(-1).start + entries.at(-1).frames;
     const inCycle = n % cycle;
@@ -252,7 +252,6 @@ function seekKeys(entries) {
 // its length, sized by its frames, and the playhead at the frame shown.
 class ChapterBar {
     constructor(element, playhead, entries) {
-        this.element = element;
         this.playhead = playhead;
         this.entries = entries;
         this.chapters = entries.map((entry) => {
