@@ -60,6 +60,8 @@ void ComposeSplashScene(void* framebuffer, const FourLayerImages& images, const 
 }
 
 void AdvanceFourLayers(FourLayerMotion& m) {
+    // Unrolled, the rules become four additions and four compares.
+#pragma GCC unroll 4
     for (const PositionRule& rule : kPositionRules) StepPosition(m.*rule.position, rule);
 }
 
