@@ -157,6 +157,9 @@ TEST_F(SkipAgainstModels, ReachesTheModelledFramesFarIn) {
 // edge), whole cycles move the cursor as the steps of their frames do:
 // the skip must not count cycles before the column's course settles.
 TEST_F(SkipAgainstPlaying, MovesTheCursorAsTheStepsDoFromAnyColumn) {
+    if (!kTestEmulator.empty())
+        GTEST_SKIP() << "stepping the scroller through cycles takes minutes under " << kTestEmulator
+                     << "; the native builds step it";
     const long long frames = 2LL * playlist_cycle_frames + 4600;
     for (const int column : {1, 2, 30, 31}) {
         SCOPED_TRACE(testing::Message() << "from column " << column);
