@@ -37,8 +37,8 @@ void ScrollStep() { kScroll.step(scrollbuffer, image_table.font1, TransTable1); 
 void PlaceWindows() { PlaceOrbitWindows(m.layers, CX - 160, CY - 120); }
 
 // The layers take the radius; every 21st frame it steps, turning at its
-// ends.
-void Breathe() {
+// ends. (Inlined, the frame's code is what it is without the skip.)
+[[gnu::always_inline]] inline void Breathe() {
     for (OrbitLayer& layer : m.layers) layer.len = m.lenall;
     m.l += 1;
     if (m.l <= kFramesPerRadiusStep - 1) return;
@@ -54,7 +54,7 @@ void Breathe() {
     }
 }
 
-void Advance() {
+[[gnu::always_inline]] inline void Advance() {
     TurnOrbit(m.layers);
     Breathe();
 }

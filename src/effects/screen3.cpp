@@ -40,7 +40,9 @@ void ScrollStep() { kScroll.step(scrollbuffer, image_table.font1, TransTable1); 
 // The radius the layers take after the frame.
 void TakeBlurRadius() { m.lenall = (SinIntTable[m.focus >> 2] * 15) >> 10; }
 
-void PlaceWindows() {
+// (Inlined, as Focus() is, the frame's code is what it is without the
+// skip.)
+[[gnu::always_inline]] inline void PlaceWindows() {
     const std::int32_t centre_x = ((SinIntTable[m.master_angle] * m.l) >> 10) + CX - 160;
     const std::int32_t centre_y = ((CosIntTable[m.master_angle] * m.l) >> 10) + CY - 120;
     TakeBlurRadius();
@@ -54,7 +56,7 @@ void Turn() {
     if (m.master_angle > kFullTurn - 1) m.master_angle = 0;
 }
 
-void Focus() {
+[[gnu::always_inline]] inline void Focus() {
     for (int k = 0; k < kOrbitLayerCount; ++k) m.layers[k].len = k % 2 == 0 ? m.lenall : m.lenall >> 1;
     m.focus += 1;
     if (m.focus > kFocusFrames - 1) m.focus = 0;
@@ -72,7 +74,7 @@ void Wander() {
     }
 }
 
-void Advance() {
+[[gnu::always_inline]] inline void Advance() {
     Turn();
     Focus();
     Wander();
