@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -154,8 +153,7 @@ TEST_F(SkipAgainstModels, ReachesTheModelledFramesFarIn) {
 
 // From a glyph column that playing never reaches (odd, or two past a
 // multiple of four where screen2 begins, so that its steps pass a glyph's
-// edge), whole cycles move the cursor as the steps of their frames do:
-// the skip must not count cycles before the column's course settles.
+// edge), skipped cycles move the cursor as the steps of their frames do.
 TEST_F(SkipAgainstPlaying, MovesTheCursorAsTheStepsDoFromAnyColumn) {
     if (!kTestEmulator.empty())
         GTEST_SKIP() << "stepping the scroller through cycles takes minutes under " << kTestEmulator
