@@ -187,7 +187,8 @@ TEST_F(ViewerWindow, PausedShowsTheFrameItsTitleNamesAndTheKeysSeek) {
         {"Left", paused_at},       {"Next", 2000},       {"Prior", 1000},
         {"Home", 0},
     };
-    for (const auto& [key, frame] : presses) {
+    for (const auto& [key, to] : presses) {
+        const int frame = to;
         x_.PressKey(window_, key);
         AwaitTitle(key, [&](const Title& t) { return t.paused() && t.frame() == frame; });
         AwaitPicture(DemoFrame(frame), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
