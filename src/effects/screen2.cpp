@@ -62,7 +62,7 @@ void PlaceWindows() { PlaceOrbitWindows(m.layers, CX - 160, CY - 120); }
 void SkipMotion(std::int64_t frames) {
     if (frames == 0) return;
     SkipOrbitTurns(m.layers, frames - 1);
-    SkipPeriodic(frames - 1, kBreathFrames, Breathe);
+    SkipPeriodic(frames - 1, kBreathFrames, [] { Breathe(); });
     // The last frame as played, which leaves the corners of its windows.
     PlaceWindows();
     Advance();
