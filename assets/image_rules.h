@@ -1,8 +1,9 @@
 // The laws each compiled-in image's pixels obey, as assets/image_list.def
 // states them: size, the foreground rule, the repeat periods, the texture
 // and sinus tiles and colour ranges. kImageRules holds the list's lines in
-// its order; the asset compiler refuses any PNG that breaks one, and the
-// catalogue takes each image's foreground rule from here.
+// its order, NAME_rules each line by its image's name; the asset compiler
+// refuses any PNG that breaks one, the catalogue takes each image's
+// foreground rule from here and screen5 its texture's tile.
 #pragma once
 
 struct ImageRules {
@@ -17,6 +18,13 @@ struct ImageRules {
     bool never_zero = false;
     bool on_sinus_ramp = false;         // red t, green 2t or 2t + 1, blue 31 - t, t from 6 to 31
 };
+
+// The laws of each image by its name, NAME_rules.
+#define IMAGE(image_name, image_width, image_height, ...)  \
+    inline constexpr ImageRules image_name##_rules = {      \
+        .name = #image_name, .width = image_width, .height = image_height __VA_OPT__(, ) __VA_ARGS__};
+#include "assets/image_list.def"
+#undef IMAGE
 
 inline constexpr ImageRules kImageRules[] = {
 #define IMAGE(image_name, image_width, image_height, ...) \

@@ -4,7 +4,10 @@
 // from eight windows of a 640x480 image (half of them at odd columns) into
 // the framebuffer row, the least any eight-layer frame must move. And the
 // whole playlist, one cycle from program start per iteration, with each
-// set: the figure the web build's module is measured against.
+// set: the figure the web build's module is measured against. And the
+// skip: frames a second that SkipFrames moves the demo on by without
+// drawing them, from program start (the restart included) by a second at
+// 60 frames a second, a cycle, a million and a billion frames.
 #include "assets/images.h"
 #include "driver/playlist.h"
 #include "driver/screen.h"
@@ -49,6 +52,20 @@ void WholePlaylist(benchmark::State& state, const LinePrimitives* set) {
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
 }
 
+void Skip(benchmark::State& state) {
+    const std::int64_t frames = state.range(0);
+    for (auto _ : state) {
+        RestartDemo();
+        PlaylistPosition position;
+        SkipFrames(position, frames);
+        benchmark::DoNotOptimize(position);
+        benchmark::ClobberMemory();
+    }
+    const double skipped = static_cast<double>(state.iterations()) * static_cast<double>(frames);
+    state.SetItemsProcessed(static_cast<std::int64_t>(skipped));
+    state.counters["fps"] = benchmark::Counter(skipped, benchmark::Counter::kIsRate);
+}
+
 void EightLayerCopyFloor(benchmark::State& state) {
     for (auto _ : state) {
         for (int y = 0; y < kScreenHeight; ++y) {
@@ -78,6 +95,7 @@ int RegisterAll() {
         if (set->runs_here())
             benchmark::RegisterBenchmark(("playlist/" + std::string(set->name)).c_str(), WholePlaylist, set);
     }
+    benchmark::RegisterBenchmark("skip", Skip)->Arg(60)->Arg(playlist_cycle_frames)->Arg(1'000'000)->Arg(1'000'000'000);
     return 0;
 }
 

@@ -5,6 +5,8 @@ docs/performance.md (Markdown on stdout) and two gnuplot data files:
                   one column per variant, and a column of its own for the
                   SDL2 and pixman blends
   DIR/frames.dat  frame time / eight-layer copy floor, one row per effect
+and, on stdout after the tables of frames, the skip's frames per second
+beside those of playing the playlist.
 Uses the median of repeated runs where the JSON has them.
 
 usage: ratios.py BENCH.json DIR
@@ -16,14 +18,16 @@ SCREENS = ["screen1", "screen2", "screen3", "screen4", "screen5"]
 EIGHT_LAYERS = {"screen2", "screen3"}
 
 
-def load_times(path):
+def load_runs(path):
+    """Each benchmark's run (its median where there are repetitions) by name."""
     with open(path) as f:
         runs = json.load(f)["benchmarks"]
-    times = {}
-    for run in runs:
-        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
-            continue
-        times[run["run_name"]] = run["real_time"] if run["time_unit"] == "ns" else None
+    return {run["run_name"]: run for run in runs
+            if run.get("run_type") != "aggregate" or run.get("aggregate_name") == "median"}
+
+
+def times_of(runs):
+    times = {name: run["real_time"] if run["time_unit"] == "ns" else None for name, run in runs.items()}
     if None in times.values():
         sys.exit("ratios.py: expected every time in ns")
     return times
@@ -57,7 +61,8 @@ def line_time(times, variant, primitive, start):
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    times = load_times(sys.argv[1])
+    runs = load_runs(sys.argv[1])
+    times = times_of(runs)
     out_dir = sys.argv[2]
     variants = variants_in(times)
     floor = times["memcpy/640"]
@@ -97,6 +102,15 @@ def main():
             t = times.get(f"frame/{s}/{v}")
             cells.append("-" if t is None else f"{1e9 / t:.0f} fps ({t / copy_floor:.2f})")
         print(f"| {s} | {8 if s in EIGHT_LAYERS else 4} | " + " | ".join(cells) + " |")
+
+    playing = runs[f"playlist/{best}"]["items_per_second"]
+    print(f"\nSkipping from program start (SkipFrames, the restart included): frames skipped per second, and how many "
+          f"times the {playing:.0f} frames per second of playing the playlist with {best}:\n")
+    print("| frames skipped | frames/s | / playing |")
+    print("|---|---|---|")
+    for name, run in runs.items():
+        if name.startswith("skip/"):
+            print(f"| {name.split('/')[1]} | {run['items_per_second']:.3g} | {run['items_per_second'] / playing:.3g} |")
 
     with open(f"{out_dir}/lines.dat", "w") as f:
         f.write("primitive " + " ".join(variants) + " SDL2/pixman\n")

@@ -9,5 +9,12 @@ DemoPlayer::DemoPlayer() : framebuffer_(kScreenWidth * kScreenHeight) { SelectLi
 void DemoPlayer::RenderNextFrame() {
     effect_name_ = playlist[position_.entry].effect_name;
     PlayNextFrame(position_, framebuffer_.data());
-    ++frames_rendered_;
+    ++next_frame_;
+}
+
+void DemoPlayer::SkipTo(long long frame) {
+    RestartDemo();
+    position_ = {};
+    SkipFrames(position_, frame);
+    next_frame_ = frame;
 }

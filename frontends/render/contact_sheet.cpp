@@ -36,9 +36,9 @@ std::string WriteContactSheet(const std::string& path) {
     DemoPlayer player;
     ProgressBar progress(shown_frames.back() + 1);
     for (int entry = 0; entry < playlist_length; ++entry) {
-        while (player.frames_rendered() <= shown_frames[entry]) {
+        while (player.next_frame() <= shown_frames[entry]) {
             player.RenderNextFrame();
-            progress.Update(player.frames_rendered(), player.effect_name());
+            progress.Update(player.next_frame(), player.effect_name());
         }
         const int left = entry * (kScreenWidth + kGutter);
         for (int y = 0; y < kScreenHeight; ++y) {

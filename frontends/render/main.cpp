@@ -1,7 +1,7 @@
-// playfield-render: the demo without a display. Plays the playlist from
-// program start into a framebuffer in memory and writes chosen frames as
-// PNG files, raw RGB565 or video, or exports the compiled-in assets, or
-// writes a contact sheet of the five effects.
+// playfield-render: the demo without a display. Renders chosen frames of
+// the playlist into a framebuffer in memory, skipping to the first, and
+// writes them as PNG files, raw RGB565 or video, or exports the
+// compiled-in assets, or writes a contact sheet of the five effects.
 //
 // Exit status: 0 done, 1 an output (the usage too) could not be written
 // (one line on standard error), 2 bad arguments (the reason and a line
@@ -10,6 +10,7 @@
 #include "frame_sink.h"
 #include "render_tasks.h"
 
+#include "demo_player.h"
 #include "driver/playlist.h"
 #include "host/standard_descriptors.h"
 #include "host/command_line.h"
@@ -20,10 +21,9 @@
 
 namespace {
 
-// The renderer plays every frame before the first it writes, at some tens
-// of thousands of frames a second: a billion frames is hours of playing,
-// and far inside a 64-bit frame counter.
-constexpr long long kMaxFrames = 1'000'000'000;
+// The renderer skips to the first frame it writes at once; the frames it
+// writes it renders, at some tens of thousands a second.
+constexpr long long kMaxFrames = kFurthestFrame;
 constexpr int kVideoScale = 3;
 
 const std::string kUsage =
@@ -32,11 +32,11 @@ const std::string kUsage =
     "       playfield-render --contact-sheet FILE.png\n"
     "       playfield-render --version\n"
     "\n"
-    "Plays the demo from its first frame into memory and writes frames N to\n"
-    "N+K-1 (defaults: N = 0, K = 1; --cycles C makes K C whole cycles of the\n"
-    "playlist, " + std::to_string(playlist_cycle_frames) + " frames each). Every frame before N is played too, so\n"
-    "N and K are at most " + std::to_string(kMaxFrames) + " and C at most " +
-    std::to_string(kMaxFrames / playlist_cycle_frames) + ".\n"
+    "Renders the demo into memory and writes frames N to N+K-1 (defaults:\n"
+    "N = 0, K = 1; --cycles C makes K C whole cycles of the playlist, " + std::to_string(playlist_cycle_frames) + "\n"
+    "frames each). Frame N is reached at once, exactly as playing every frame\n"
+    "before it would leave the demo. N and K are at most " + std::to_string(kMaxFrames) + ",\n"
+    "C at most " + std::to_string(kMaxFrames / playlist_cycle_frames) + ".\n"
     "  --format png     PATH ending in .png is one PNG file, for one frame; any\n"
     "                   other PATH is a directory, frame n becomes PATH/frame-nnnnnn.png\n"
     "  --format rgb565  PATH is a file, or - for standard output: the raw frames\n"

@@ -25,14 +25,14 @@ std::string RenderFrames(const FrameRun& run) {
     if (!sink) return error;
 
     DemoPlayer player;
-    const long long start = run.start, end = run.start + run.count;
-    ProgressBar progress(end);
-    while (player.frames_rendered() < end) {
+    player.SkipTo(run.start);
+    ProgressBar progress(run.count);
+    for (long long written = 0; written < run.count; ++written) {
+        const long long number = player.next_frame();
         player.RenderNextFrame();
-        const long long number = player.frames_rendered() - 1;
-        if (number >= start) error = sink->Write(player.frame(), number);
-        progress.Update(player.frames_rendered(), player.effect_name());
+        error = sink->Write(player.frame(), number);
         if (!error.empty()) break;
+        progress.Update(written + 1, player.effect_name());
     }
     progress.Finish();
     return error.empty() ? sink->Finish() : error;

@@ -15,8 +15,8 @@ struct FrameRun {
     int scale = 1;  // for PNG and video (frame_scaler.h)
 };
 
-// Plays frames 0 .. start + count - 1 and writes frames start ..
-// start + count - 1 to `out` in `format`.
+// Skips to frame `start` and writes frames start .. start + count - 1 to
+// `out` in `format`.
 std::string RenderFrames(const FrameRun& run);
 
 // Writes the nine images as NAME.rgb565, the message as text.bin and the

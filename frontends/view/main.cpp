@@ -1,12 +1,14 @@
 // playfield-view: the demo in a desktop window. It plays the playlist
 // exactly as the device does, into a framebuffer in memory, and shows each
-// frame in an SDL window, paced to a steady frame rate.
+// frame in an SDL window, paced to a steady frame rate; its keys seek to
+// any frame, which the engine reaches at once, as playing would.
 //
 // Exit status: 0 when the user quits, 1 when no window can be opened or
 // the usage asked for cannot be written, 2 for bad arguments (the reason
 // and a line pointing to --help).
 #include "frame_pacer.h"
 #include "frame_rate_meter.h"
+#include "frame_seek.h"
 #include "frame_snapshot.h"
 #include "view_options.h"
 #include "view_window.h"
@@ -28,16 +30,35 @@ constexpr auto kTitleInterval = std::chrono::milliseconds(100);
 constexpr auto kNoticeTime = std::chrono::seconds(3);
 constexpr int kPausedWaitMs = 250;
 
+// The keys that seek, some only while the viewer is paused; a held key
+// repeats.
+struct SeekKey {
+    SDL_Keycode key;
+    Seek seek;
+    bool paused_only;
+};
+constexpr SeekKey kSeekKeys[] = {
+    {SDLK_PAGEDOWN, Seek::next_entry, false}, {SDLK_PAGEUP, Seek::previous_entry, false},
+    {SDLK_HOME, Seek::program_start, false},  {SDLK_RIGHT, Seek::second_on, true},
+    {SDLK_LEFT, Seek::second_back, true},     {SDLK_PERIOD, Seek::frame_on, true},
+    {SDLK_COMMA, Seek::frame_back, true},
+};
+
 class Viewer {
 public:
-    Viewer(ViewWindow& window, int fps)
+    Viewer(ViewWindow& window, const ViewOptions& options)
         // With vertical sync the present call does the final wait; waking
         // half a frame early keeps the timer from making it miss a blank.
-        : window_(window), pacer_(fps, window.presents_with_vsync() && fps > 0
-                                           ? std::chrono::nanoseconds(500'000'000 / fps)
-                                           : PacingClock::duration::zero()) {}
+        : window_(window),
+          pacer_(options.fps, window.presents_with_vsync() && options.fps > 0
+                                  ? std::chrono::nanoseconds(500'000'000 / options.fps)
+                                  : PacingClock::duration::zero()),
+          // Unpaced, a second is one at the default rate.
+          frames_per_second_(options.fps > 0 ? options.fps : ViewOptions{}.fps),
+          start_(options.start) {}
 
     void Run() {
+        if (start_ > 0) player_.SkipTo(start_);
         RenderNextFrame();
         window_.Present();
         UpdateTitle();
@@ -49,14 +70,16 @@ public:
             while (!quit_ && SDL_PollEvent(&event)) Handle(event);
             if (quit_) break;
             if (!paused_) {
-                RenderNextFrame();
+                // A seek has rendered the frame to show next already.
+                if (!seeked_) RenderNextFrame();
                 std::this_thread::sleep_until(pacer_.NextWakeUp(PacingClock::now()));
                 window_.Present();
                 meter_.Count(PacingClock::now());
             } else {
-                // Repaints after an expose, a resize or a step.
+                // Repaints after an expose, a resize or a seek.
                 window_.Present();
             }
+            seeked_ = false;
             // After the present, so that the title never runs ahead of
             // the picture.
             UpdateTitle();
@@ -72,7 +95,16 @@ private:
         window_.Upload(player_.frame());
     }
 
-    long long FrameOnScreen() const { return player_.frames_rendered() - 1; }
+    long long FrameOnScreen() const { return player_.next_frame() - 1; }
+
+    // Renders the frame `seek` goes to, for the next present.
+    void SeekTo(Seek seek) {
+        player_.SkipTo(SeekTarget(seek, FrameOnScreen(), frames_per_second_));
+        RenderNextFrame();
+        seeked_ = true;
+        pacer_.Restart();
+        title_due_ = true;
+    }
 
     void Handle(const SDL_Event& event) {
         if (event.type == SDL_QUIT) {
@@ -82,15 +114,17 @@ private:
         if (event.type != SDL_KEYDOWN) return;
         const SDL_Keycode key = event.key.keysym.sym;
         const bool repeat = event.key.repeat != 0;
+        for (const SeekKey& seek_key : kSeekKeys) {
+            if (seek_key.key != key || (seek_key.paused_only && !paused_)) continue;
+            SeekTo(seek_key.seek);
+            return;
+        }
         if (key == SDLK_ESCAPE || key == SDLK_q) {
             quit_ = true;
         } else if (key == SDLK_SPACE && !repeat) {
             paused_ = !paused_;
             pacer_.Restart();
             meter_.Restart();
-            title_due_ = true;
-        } else if (key == SDLK_RIGHT && paused_) {
-            RenderNextFrame();
             title_due_ = true;
         } else if (key == SDLK_F12 && !repeat) {
             SaveFrameOnScreen();
@@ -142,7 +176,10 @@ private:
     FramePacer pacer_;
     FrameRateMeter meter_;
     DemoPlayer player_;
+    const int frames_per_second_;
+    const int start_;
     bool paused_ = false;
+    bool seeked_ = false;
     bool quit_ = false;
     bool title_due_ = true;
     PacingClock::time_point title_time_;
@@ -178,7 +215,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Viewer viewer(window, options.fps);
+    Viewer viewer(window, options);
     viewer.Run();
     return 0;
 }

@@ -8,6 +8,7 @@ struct ViewOptions {
     int scale = 3;           // window size in whole multiples of 320x240
     bool fullscreen = false;
     int fps = 60;            // frames per second; 0 plays as fast as it can
+    int start = 0;           // the first frame shown
 };
 
 inline constexpr int kMaxScale = 16;

@@ -1,5 +1,7 @@
 // The page's player: loads playfield.wasm, renders the demo's frames at 60
-// per second and shows each on the canvas, widened from RGB565 to RGBA.
+// per second and shows each on the canvas, widened from RGB565 to RGBA;
+// goes to any frame at once (the module skips to it exactly as playing
+// would), from the keys, the bar of chapters and the address.
 //
 // Pacing works on absolute deadlines, one every 1/60 s: every animation
 // callback renders each frame whose deadline has come, in order, and shows
@@ -8,10 +10,17 @@
 // long stall (a hidden tab) the deadlines start afresh from the next
 // callback instead of racing through the time that was lost.
 //
-// Keys: Space pauses and resumes, Right steps one frame while paused, F
-// toggles full screen, F12 saves the frame shown as a 320 x 240 PNG; the
-// buttons do the same. With ?test in the address the page also offers
-// window.playfieldTest, the hook the browser tests drive it through.
+// Keys: Space pauses and resumes; Page Down and Page Up go to the first
+// frame of the next and of the previous playlist entry, Home to frame 0;
+// while paused Right and Left go one second on and back, . and , one
+// frame; F toggles full screen, F12 saves the frame shown as a 320 x 240
+// PNG; the buttons do the same. The bar below the picture is one cycle of
+// the playlist, a chapter for each entry: a press or a drag goes to the
+// frame of the cycle playing under the pointer, a press at a chapter's
+// start to its first frame. While paused the address names the frame,
+// #frame=N, and a page opened at such an address starts there, paused.
+// With ?test in the address the page also offers window.playfieldTest,
+// the hook the browser tests drive it through.
 
 const kFramesPerSecond = 60;
 const kFramePeriodMs = 1000 / kFramesPerSecond;
@@ -20,6 +29,8 @@ const kFramePeriodMs = 1000 / kFramesPerSecond;
 const kEarlyMs = kFramePeriodMs / 4;
 const kMaxLagMs = 1000;
 const kRateIntervalMs = 500;
+// A press this close after a chapter's start lands on its first frame.
+const kSnapPixels = 6;
 
 export class FramePacer {
     constructor(periodMs = kFramePeriodMs) {
@@ -81,6 +92,7 @@ class Player {
         this.rateFrames = 0;
         this.rateSince = undefined;
         this.rate = undefined;
+        this.onShow = () => {};  // told the number of every frame shown
     }
 
     effectName(entry) {
@@ -98,12 +110,29 @@ class Player {
         this.rateFrames += 1;
     }
 
+    // Goes to frame n (a whole number from 0) at once and shows it.
+    seek(n) {
+        this.demo.playfield_seek(n);
+        this.frame = n - 1;
+        this.renderNext();
+        this.show();
+    }
+
     show() {
         const pixels = new Uint16Array(this.demo.memory.buffer, this.frameAddress, this.rgba.length);
         for (let i = 0; i < pixels.length; ++i) this.rgba[i] = this.table[pixels[i]];
         this.context.putImageData(this.image, 0, 0);
         this.status.effect.textContent = this.effectName(this.demo.playfield_effect());
         this.status.frame.textContent = ` \u00b7 frame ${this.frame}`;
+        this.onShow(this.frame);
+        this.showAddress();
+    }
+
+    // The address names the frame shown while paused, and none while playing.
+    showAddress() {
+        const page = `${location.pathname}${location.search}`;
+        const address = this.paused && this.frame >= 0 ? `${page}#frame=${this.frame}` : page;
+        if (address !== `${page}${location.hash}`) history.replaceState(null, '', address);
     }
 
     showRate(now) {
@@ -138,6 +167,7 @@ class Player {
         this.rateSince = undefined;
         this.rate = undefined;
         this.showRateText();
+        this.showAddress();
     }
 
     step() {
@@ -146,18 +176,10 @@ class Player {
         this.show();
     }
 
-    restart() {
-        this.demo.playfield_restart();
-        this.frame = -1;
-        this.pacer.reset();
-    }
-
-    // Pauses on frame n: renders up to it, from program start if it has passed.
+    // Pauses on frame n.
     showFrame(n) {
         this.setPaused(true);
-        if (n < this.frame) this.restart();
-        while (this.frame < n) this.renderNext();
-        this.show();
+        this.seek(n);
     }
 
     save() {
@@ -190,13 +212,99 @@ function toggleFullscreen(stage) {
     change.catch(() => {});
 }
 
+// The playlist's entries, as the module gives them: each entry's effect,
+// its first frame within a cycle and its frames.
+function playlistOf(demo, player) {
+    const entries = [];
+    for (let entry = 0, start = 0; ; ++entry) {
+        const frames = demo.playfield_entry_frames(entry);
+        if (frames === 0) return entries;
+        entries.push({ name: player.effectName(entry), start, frames });
+        start += frames;
+    }
+}
+
+// Where frame n stands in a playlist of `entries`: the first frame of its
+// cycle, the entry that plays it and how many frames into that entry.
+function placeOf(entries, n) {
+    const cycle = entries.at(-1).start + entries.at(-1).frames;
+    const inCycle = n % cycle;
+    const index = entries.findIndex((entry) => inCycle < entry.start + entry.frames);
+    return { cycleStart: n - inCycle, index, inEntry: inCycle - entries[index].start };
+}
+
+// Where each seeking key goes from frame n, and whether it does only while paused.
+function seekKeys(entries) {
+    const entryStart = (n) => n - placeOf(entries, n).inEntry;
+    const previous = (n) => entries[(placeOf(entries, n).index + entries.length - 1) % entries.length];
+    return {
+        PageDown: { pausedOnly: false, to: (n) => entryStart(n) + entries[placeOf(entries, n).index].frames },
+        PageUp: { pausedOnly: false, to: (n) => entryStart(n) - previous(n).frames },
+        Home: { pausedOnly: false, to: () => 0 },
+        ArrowRight: { pausedOnly: true, to: (n) => n + kFramesPerSecond },
+        ArrowLeft: { pausedOnly: true, to: (n) => n - kFramesPerSecond },
+        '.': { pausedOnly: true, to: (n) => n + 1 },
+        ',': { pausedOnly: true, to: (n) => n - 1 },
+    };
+}
+
+// The bar of one cycle: a chapter for each entry, named for its effect and
+// its length, sized by its frames, and the playhead at the frame shown.
+class ChapterBar {
+    constructor(element, playhead, entries) {
+        this.playhead = playhead;
+        this.entries = entries;
+        this.chapters = entries.map((entry) => {
+            const chapter = document.createElement('div');
+            const seconds = (entry.frames / kFramesPerSecond).toFixed(1);
+            chapter.className = 'chapter';
+            chapter.style.flex = `${entry.frames} 1 0`;
+            chapter.textContent = `${entry.name} \u00b7 ${seconds} s`;
+            chapter.title = `${entry.name}: frames ${entry.start}-${entry.start + entry.frames - 1} of each cycle ` +
+                `(${entry.frames} frames, ${seconds} s)`;
+            element.insertBefore(chapter, playhead);
+            return chapter;
+        });
+    }
+
+    show(n) {
+        const { index, inEntry } = placeOf(this.entries, Math.max(n, 0));
+        const chapter = this.chapters[index];
+        this.chapters.forEach((other) => other.classList.toggle('playing', other === chapter));
+        this.playhead.style.left = `${chapter.offsetLeft + (inEntry / this.entries[index].frames) * chapter.offsetWidth}px`;
+    }
+
+    // The frame of the cycle holding frame n under the pointer at clientX:
+    // in the chapter under it, or the nearest one.
+    frameAt(clientX, n) {
+        let nearest;
+        this.chapters.forEach((chapter, index) => {
+            const box = chapter.getBoundingClientRect();
+            const distance = Math.max(box.left - clientX, clientX - box.right, 0);
+            if (!nearest || distance < nearest.distance) nearest = { index, box, distance };
+        });
+        const entry = this.entries[nearest.index];
+        const x = clientX - nearest.box.left;
+        const inEntry = x <= kSnapPixels ? 0 : Math.min(entry.frames - 1, Math.floor((x / nearest.box.width) * entry.frames));
+        return placeOf(this.entries, Math.max(n, 0)).cycleStart + entry.start + inEntry;
+    }
+}
+
+// The frame the address names, if it names one.
+function frameInAddress() {
+    const named = /^#frame=(\d+)$/.exec(location.hash);
+    const frame = named ? Number(named[1]) : NaN;
+    return Number.isSafeInteger(frame) ? frame : undefined;
+}
+
 // What the page needs of the module: its memory and its functions.
 const kExports = {
     memory: WebAssembly.Memory,
     playfield_next_frame: Function,
-    playfield_restart: Function,
+    playfield_seek: Function,
     playfield_effect: Function,
     playfield_effect_name: Function,
+    playfield_entry_frames: Function,
 };
 
 async function loadDemo() {
@@ -237,6 +345,9 @@ async function main() {
         return;
     }
     const player = new Player(demo, canvas, status);
+    const entries = playlistOf(demo, player);
+    const bar = new ChapterBar(document.getElementById('chapters'), document.getElementById('playhead'), entries);
+    player.onShow = (n) => bar.show(n);
 
     const showPaused = () => {
         buttons.pause.textContent = player.paused ? 'Resume' : 'Pause';
@@ -252,24 +363,53 @@ async function main() {
     buttons.save.addEventListener('click', () => player.save());
     showPaused();
 
-    // The keys act on key down; a button with the focus must not act again
-    // on the key's release.
+    const seekTo = (n) => player.seek(Math.min(Math.max(n, 0), Number.MAX_SAFE_INTEGER));
+    const showAddressedFrame = () => {
+        const frame = frameInAddress();
+        if (frame === undefined) return;
+        player.showFrame(frame);
+        showPaused();
+    };
+
+    // The keys act on key down, the seeking ones again while held; a
+    // button with the focus must not act again on the key's release.
     const actions = {
         ' ': togglePause,
-        ArrowRight: () => player.step(),
         f: () => toggleFullscreen(stage),
         F: () => toggleFullscreen(stage),
         F12: () => player.save(),
     };
+    const seeking = seekKeys(entries);
+    for (const [key, { pausedOnly, to }] of Object.entries(seeking)) {
+        actions[key] = () => {
+            if (!pausedOnly || player.paused) seekTo(to(Math.max(player.frame, 0)));
+        };
+    }
     document.addEventListener('keydown', (event) => {
         const action = actions[event.key];
         if (!action || event.ctrlKey || event.altKey || event.metaKey) return;
         event.preventDefault();
-        if (!event.repeat || event.key === 'ArrowRight') action();
+        if (!event.repeat || event.key in seeking) action();
     });
     document.addEventListener('keyup', (event) => {
         if (actions[event.key]) event.preventDefault();
     });
+
+    // A press on the bar goes to the frame under the pointer, and so does
+    // every move while the pointer stays pressed.
+    const chapters = document.getElementById('chapters');
+    chapters.addEventListener('pointerdown', (event) => {
+        if (event.button !== 0) return;
+        chapters.setPointerCapture(event.pointerId);
+        seekTo(bar.frameAt(event.clientX, player.frame));
+    });
+    chapters.addEventListener('pointermove', (event) => {
+        if (chapters.hasPointerCapture(event.pointerId)) seekTo(bar.frameAt(event.clientX, player.frame));
+    });
+    new ResizeObserver(() => bar.show(player.frame)).observe(chapters);
+
+    showAddressedFrame();
+    window.addEventListener('hashchange', showAddressedFrame);
 
     if (new URLSearchParams(location.search).has('test')) {
         window.playfieldTest = {

@@ -1,5 +1,5 @@
 // The demo as a WebAssembly module for a web page: the engine, a framebuffer
-// in the module's memory, and four exported functions with C linkage. The
+// in the module's memory, and six exported functions with C linkage. The
 // module imports nothing and allocates nothing; its only export besides
 // these is its `memory`, where the page reads each frame.
 //
@@ -8,10 +8,16 @@
 //                              320 x 240 RGB565 pixels, 640 bytes a row
 //   playfield_restart()        the demo back at program start: the next
 //                              frame is frame 0 again
+//   playfield_seek(n)          the demo back at program start and skipped,
+//                              at once, to frame n (a whole number from 0
+//                              to 2^53): the next frame is frame n, exactly
+//                              as if every frame before it had been played
 //   playfield_effect()         the playlist entry (0 to 4, in playlist
 //                              order) that rendered the last frame
 //   playfield_effect_name(e)   the byte address of entry e's effect name,
 //                              NUL-terminated (empty for no entry)
+//   playfield_entry_frames(e)  the frames entry e plays in each cycle (0
+//                              for no entry)
 #include "driver/playlist.h"
 #include "driver/screen.h"
 #include "line/line_variants.h"
@@ -47,9 +53,19 @@ PLAYFIELD_EXPORT("playfield_restart") void playfield_restart() {
     last_entry = 0;
 }
 
+// A JavaScript number holds every whole number up to 2^53 exactly.
+PLAYFIELD_EXPORT("playfield_seek") void playfield_seek(double frame) {
+    playfield_restart();
+    SkipFrames(position, static_cast<std::int64_t>(frame));
+}
+
 PLAYFIELD_EXPORT("playfield_effect") int playfield_effect() { return last_entry; }
 
 PLAYFIELD_EXPORT("playfield_effect_name") const char* playfield_effect_name(int entry) {
     return entry >= 0 && entry < playlist_length ? playlist[entry].effect_name : "";
+}
+
+PLAYFIELD_EXPORT("playfield_entry_frames") int playfield_entry_frames(int entry) {
+    return entry >= 0 && entry < playlist_length ? playlist[entry].frames : 0;
 }
 }

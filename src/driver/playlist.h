@@ -5,6 +5,8 @@
 
 #include "effects/effects.h"
 
+#include <cstdint>
+
 struct PlaylistEntry {
     const char* effect_name;
     int (*render)(void* framebuffer);
@@ -34,6 +36,18 @@ struct PlaylistPosition {
 
 // Renders the frame at `position` into the framebuffer and advances it.
 void PlayNextFrame(PlaylistPosition& position, void* framebuffer);
+
+// Moves the demo on by `frames` frames (0 to 2^53) without drawing them,
+// to exactly the state that playing them would leave: every effect's
+// motion, the scroller's cursor and strip, and `position`. The motion and
+// the cursor move on by their periods, in a time that does not grow with
+// `frames`; the strip is drawn only by the last steps, whose columns it
+// still shows (at most one strip's width of them).
+void SkipFrames(PlaylistPosition& position, std::int64_t frames);
+
+// Where frame `frame` (counted from 0 at program start) stands in the
+// playlist.
+PlaylistPosition PositionOfFrame(std::int64_t frame);
 
 // Puts the whole engine back at program start: every effect's motion, the
 // scroller's strip and cursor, the image table and the line buffers. A

@@ -3,6 +3,7 @@
 
 #include "assets/images.h"
 #include "effects/line_buffers.h"
+#include "effects/periodic_skip.h"
 
 namespace {
 // The rainbow and the cubic scenes cut their layers from images of the same sizes.
@@ -10,6 +11,27 @@ static_assert(horizontal_rainbow_width == cubic_horizontal_width && vertical_rai
 constexpr int kHorizontalWidth = horizontal_rainbow_width;
 constexpr int kVerticalWidth = vertical_rainbow_width;
 constexpr int kSplashWidth = splashes1_width;
+constexpr std::int32_t kSplashLastColumn = kSplashWidth - kScreenWidth;
+
+// Each position moves `step` half pixels (half rows) a frame and is set
+// back to 0 once it passes `limit`.
+struct PositionRule {
+    std::int32_t FourLayerMotion::*position;
+    std::int32_t step;
+    std::int32_t limit;
+};
+constexpr PositionRule kPositionRules[] = {
+    {&FourLayerMotion::playfield1_x, 1, 640},
+    {&FourLayerMotion::playfield2_x, 2, 640},
+    {&FourLayerMotion::playfield3_y, 1, 480},
+    {&FourLayerMotion::playfield4_y, 2, 480},
+};
+
+void StepPosition(std::int32_t& position, const PositionRule& rule) {
+    position += rule.step;
+    if (position > rule.limit) position = 0;
+}
+
 }  // namespace
 
 void MixFourLayers(int y, const FourLayerImages& images, const FourLayerMotion& m) {
@@ -38,18 +60,26 @@ void ComposeSplashScene(void* framebuffer, const FourLayerImages& images, const 
 }
 
 void AdvanceFourLayers(FourLayerMotion& m) {
-    m.playfield1_x += 1;
-    m.playfield2_x += 2;
-    m.playfield3_y += 1;
-    m.playfield4_y += 2;
-    if (m.playfield1_x > 640) m.playfield1_x = 0;
-    if (m.playfield2_x > 640) m.playfield2_x = 0;
-    if (m.playfield3_y > 480) m.playfield3_y = 0;
-    if (m.playfield4_y > 480) m.playfield4_y = 0;
+    // Unrolled, the rules become four additions and four compares.
+#pragma GCC unroll 4
+    for (const PositionRule& rule : kPositionRules) StepPosition(m.*rule.position, rule);
+}
+
+void SkipFourLayers(FourLayerMotion& m, std::int64_t frames) {
+    // A position runs 0, step, 2 x step ... up to the limit, one value a frame.
+    for (const PositionRule& rule : kPositionRules)
+        SkipPeriodic(frames, rule.limit / rule.step + 1, [&] { StepPosition(m.*rule.position, rule); });
 }
 
 void SweepSplash(std::int32_t& x_playf_angle, std::int32_t& x_pv, std::int32_t speed) {
     x_playf_angle += 2 * x_pv;
-    if (x_playf_angle > 959) x_pv = -speed;
+    if (x_playf_angle > kSplashLastColumn - 1) x_pv = -speed;
     if (x_playf_angle <= 0) x_pv = speed;
+}
+
+void SkipSweep(std::int32_t& x_playf_angle, std::int32_t& x_pv, std::int32_t speed, std::int64_t frames) {
+    // Once it has turned (screen5's first pass goes at its own pace, for
+    // less than a period), the window runs from one end to the other and
+    // back, 2 x speed columns a frame.
+    SkipPeriodic(frames, kSplashLastColumn / speed, [&] { SweepSplash(x_playf_angle, x_pv, speed); });
 }

@@ -36,7 +36,12 @@ void ComposeSplashScene(void* framebuffer, const FourLayerImages& images, const 
 // The per-frame step: +1, +2, +1, +2, each wrapped to 0 past 640 (640 for
 // the horizontal positions, 480 for the vertical ones).
 void AdvanceFourLayers(FourLayerMotion& motion);
+// As `frames` of those steps.
+void SkipFourLayers(FourLayerMotion& motion, std::int64_t frames);
 
 // The splash window's back-and-forth: it moves by 2 * x_pv columns, turns
 // to -speed past 959 and to +speed at 0.
 void SweepSplash(std::int32_t& x_playf_angle, std::int32_t& x_pv, std::int32_t speed);
+// As `frames` of those steps, for a window that meets both ends exactly,
+// as screen4's and screen5's do.
+void SkipSweep(std::int32_t& x_playf_angle, std::int32_t& x_pv, std::int32_t speed, std::int64_t frames);

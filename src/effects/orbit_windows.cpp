@@ -3,12 +3,14 @@
 
 #include "assets/images.h"
 #include "effects/line_buffers.h"
+#include "effects/periodic_skip.h"
 #include "effects/trig_tables.h"
 
 namespace {
 
 // Both orbiting effects read images of this one size.
 static_assert(sinus_width == niceplace_width && sinus_height == niceplace_height);
+static_assert(SinIntTable.size() == kFullTurn && CosIntTable.size() == kFullTurn);
 constexpr int kImageWidth = sinus_width;
 constexpr int kImageLastRow = sinus_height - 1;
 
@@ -42,6 +44,10 @@ void ComposeOrbitFrame(void* framebuffer, const std::uint16_t* image, const Orbi
 void TurnOrbit(OrbitLayers& layers) {
     for (OrbitLayer& layer : layers) {
         layer.angle += 1;
-        if (layer.angle > 359) layer.angle = 0;
+        if (layer.angle > kFullTurn - 1) layer.angle = 0;
     }
+}
+
+void SkipOrbitTurns(OrbitLayers& layers, std::int64_t frames) {
+    SkipPeriodic(frames, kFullTurn, [&] { TurnOrbit(layers); });
 }

@@ -43,3 +43,8 @@ void ComposeOrbitFrame(void* framebuffer, const std::uint16_t* image, const Orbi
 
 // Turns every layer by one degree, 359 wrapping to 0.
 void TurnOrbit(OrbitLayers& layers);
+// As `frames` of those turns.
+void SkipOrbitTurns(OrbitLayers& layers, std::int64_t frames);
+
+// A whole turn, in the degrees the angles count.
+inline constexpr std::int32_t kFullTurn = 360;

@@ -4,18 +4,27 @@
 #include "effects/four_layer_scene.h"
 #include "effects/line_buffers.h"
 #include "effects/screen_restarts.h"
+#include "effects/screen_skips.h"
 
 namespace {
 constexpr FourLayerMotion kProgramStart = {0, 0, 0, 0};
 constinit FourLayerMotion motion = kProgramStart;
 constexpr std::int32_t textscrollerY = kTextBandFirstRow;
 constexpr std::int32_t kSplashPanel2 = 2 * kScreenWidth;
+constexpr ScrollSpeed kScroll = kScrollBy2;
+
+void ScrollStep() { kScroll.step(scrollbuffer, image_table.font1, TransTable1); }
+
+void SkipMotion(std::int64_t frames) { SkipFourLayers(motion, frames); }
+
 }  // namespace
 
 void RestartScreen1() { motion = kProgramStart; }
 
+const EffectSkip screen1_skip = {SkipMotion, ScrollStep, kScroll.pixels};
+
 extern "C" int screen1(void* framebuffer) {
-    ScrollText2x(scrollbuffer, image_table.font1, TransTable1);
+    ScrollStep();
     const FourLayerImages images = {image_table.horizontal_rainbow, image_table.vertical_rainbow,
                                     image_table.splashes1};
     ComposeSplashScene(framebuffer, images, motion, kSplashPanel2, textscrollerY);

@@ -6,7 +6,9 @@
 #include "assets/images.h"
 #include "effects/line_buffers.h"
 #include "effects/orbit_windows.h"
+#include "effects/periodic_skip.h"
 #include "effects/screen_restarts.h"
+#include "effects/screen_skips.h"
 #include "effects/trig_tables.h"
 
 namespace {
@@ -25,32 +27,82 @@ constinit Motion m = kProgramStart;
 constexpr std::int32_t CX = 320;
 constexpr std::int32_t CY = 239;
 constexpr std::int32_t textscrollerY = kTextBandFirstRow;
+constexpr ScrollSpeed kScroll = kScrollBy2;
 
-}  // namespace
+constexpr std::int32_t kFocusFrames = 2 * kFullTurn;
+constexpr std::int32_t kFarthestCentre = 119;
+// The distance rises to the farthest, is held there one frame more and
+// falls back to 0.
+constexpr std::int64_t kWanderFrames = 2 * kFarthestCentre + 1;
 
-void RestartScreen3() { m = kProgramStart; }
+void ScrollStep() { kScroll.step(scrollbuffer, image_table.font1, TransTable1); }
 
-extern "C" int screen3(void* framebuffer) {
-    ScrollText2x(scrollbuffer, image_table.font1, TransTable1);
+// The radius the layers take after the frame.
+void TakeBlurRadius() { m.lenall = (SinIntTable[m.focus >> 2] * 15) >> 10; }
+
+// (Inlined, as Focus() is, the frame's code is what it is without the
+// skip.)
+[[gnu::always_inline]] inline void PlaceWindows() {
     const std::int32_t centre_x = ((SinIntTable[m.master_angle] * m.l) >> 10) + CX - 160;
     const std::int32_t centre_y = ((CosIntTable[m.master_angle] * m.l) >> 10) + CY - 120;
-    m.lenall = (SinIntTable[m.focus >> 2] * 15) >> 10;
+    TakeBlurRadius();
     PlaceOrbitWindows(m.layers, centre_x, centre_y);
-    ComposeOrbitFrame(framebuffer, image_table.niceplace, m.layers, textscrollerY);
+}
+
+// The layers and the centre turn together.
+void Turn() {
     TurnOrbit(m.layers);
-    for (int k = 0; k < kOrbitLayerCount; ++k) m.layers[k].len = k % 2 == 0 ? m.lenall : m.lenall >> 1;
     m.master_angle += 1;
-    if (m.master_angle > 359) m.master_angle = 0;
+    if (m.master_angle > kFullTurn - 1) m.master_angle = 0;
+}
+
+[[gnu::always_inline]] inline void Focus() {
+    for (int k = 0; k < kOrbitLayerCount; ++k) m.layers[k].len = k % 2 == 0 ? m.lenall : m.lenall >> 1;
     m.focus += 1;
-    if (m.focus > 719) m.focus = 0;
+    if (m.focus > kFocusFrames - 1) m.focus = 0;
+}
+
+void Wander() {
     m.l += m.vl;
-    if (m.l > 119) {
-        m.l = 119;
+    if (m.l > kFarthestCentre) {
+        m.l = kFarthestCentre;
         m.vl = -1;
     }
     if (m.l <= 0) {
         m.l = 0;
         m.vl = 1;
     }
+}
+
+[[gnu::always_inline]] inline void Advance() {
+    Turn();
+    Focus();
+    Wander();
+}
+
+void SkipMotion(std::int64_t frames) {
+    if (frames == 0) return;
+    SkipPeriodic(frames - 1, kFullTurn, Turn);
+    SkipPeriodic(frames - 1, kFocusFrames, [] {
+        TakeBlurRadius();
+        Focus();
+    });
+    SkipPeriodic(frames - 1, kWanderFrames, Wander);
+    // The last frame as played, which leaves the corners of its windows.
+    PlaceWindows();
+    Advance();
+}
+
+}  // namespace
+
+void RestartScreen3() { m = kProgramStart; }
+
+const EffectSkip screen3_skip = {SkipMotion, ScrollStep, kScroll.pixels};
+
+extern "C" int screen3(void* framebuffer) {
+    ScrollStep();
+    PlaceWindows();
+    ComposeOrbitFrame(framebuffer, image_table.niceplace, m.layers, textscrollerY);
+    Advance();
     return 0;
 }

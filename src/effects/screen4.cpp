@@ -4,6 +4,7 @@
 #include "effects/four_layer_scene.h"
 #include "effects/line_buffers.h"
 #include "effects/screen_restarts.h"
+#include "effects/screen_skips.h"
 
 namespace {
 
@@ -16,16 +17,27 @@ constexpr Motion kProgramStart = {{0, 0, 0, 0}, 640, 1};
 constinit Motion m = kProgramStart;
 
 constexpr std::int32_t textscrollerY = kTextBandFirstRow;
+constexpr std::int32_t kSplashSpeed = 1;
+constexpr ScrollSpeed kScroll = kScrollBy2;
+
+void ScrollStep() { kScroll.step(scrollbuffer, image_table.font1, TransTable1); }
+
+void SkipMotion(std::int64_t frames) {
+    SkipSweep(m.x_playf_angle, m.x_pv, kSplashSpeed, frames);
+    SkipFourLayers(m.layers, frames);
+}
 
 }  // namespace
 
 void RestartScreen4() { m = kProgramStart; }
 
+const EffectSkip screen4_skip = {SkipMotion, ScrollStep, kScroll.pixels};
+
 extern "C" int screen4(void* framebuffer) {
-    ScrollText2x(scrollbuffer, image_table.font1, TransTable1);
+    ScrollStep();
     const FourLayerImages images = {image_table.cubic_horizontal, image_table.cubic_vertical, image_table.splashes1};
     ComposeSplashScene(framebuffer, images, m.layers, m.x_playf_angle, textscrollerY);
-    SweepSplash(m.x_playf_angle, m.x_pv, 1);
+    SweepSplash(m.x_playf_angle, m.x_pv, kSplashSpeed);
     AdvanceFourLayers(m.layers);
     return 0;
 }

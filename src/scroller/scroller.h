@@ -33,6 +33,23 @@ int ScrollText2x(std::uint16_t* strip, const std::uint16_t* font, const std::uin
 int ScrollText4x(std::uint16_t* strip, const std::uint16_t* font, const std::uint8_t* table);
 }
 
+// A speed of the scroller: its step and the pixels one step moves.
+struct ScrollSpeed {
+    int (*step)(std::uint16_t* strip, const std::uint16_t* font, const std::uint8_t* table);
+    int pixels;
+};
+inline constexpr ScrollSpeed kScrollBy2 = {ScrollText2x, 2};
+inline constexpr ScrollSpeed kScrollBy4 = {ScrollText4x, 4};
+
+// Moves the cursor on as `steps` steps of `pixels` each (1, 2 or 4) would,
+// without touching the strip: in a time that does not grow with `steps`.
+// Returns the characters the cursor passed.
+std::int64_t SkipScrollSteps(std::int64_t steps, int pixels);
+
+// Moves the cursor on by whole characters, as the steps that pass them
+// would, its glyph column kept.
+void SkipScrollCharacters(std::int64_t characters);
+
 // Puts the strip and the cursor back as they are at program load. The
 // message is left as it is: nothing in the engine writes it.
 void RestartScroller();

@@ -16,7 +16,7 @@ FREESTANDING = {
     "memcpy", "memmove", "memset", "__cpu_model", "__cpu_indicator_init", "__cpu_features2",
     "__aeabi_memcpy", "__aeabi_memcpy4", "__aeabi_memclr", "__aeabi_memclr4", "__aeabi_memset",
     "__aeabi_memmove", "__aeabi_idiv", "__aeabi_idivmod", "__aeabi_uidiv", "__aeabi_uidivmod",
-    "__aeabi_ldivmod", "_GLOBAL_OFFSET_TABLE_", "__stack_chk_fail", "__stack_chk_guard",
+    "__aeabi_ldivmod", "__aeabi_uldivmod", "_GLOBAL_OFFSET_TABLE_", "__stack_chk_fail", "__stack_chk_guard",
     # WebAssembly's stack pointer, a global the linker makes.
     "__stack_pointer",
 }

@@ -14,7 +14,7 @@ namespace {
 struct OrbitCase {
     const char* name;
     int (*effect)(void*);
-    OrbitWindows (*windows_at)(int);
+    OrbitWindows (*windows_at)(long long);
     const std::uint16_t* ImageTable::*image;
     std::vector<int> frames;  // fixed checkpoints
     bool leaves_above;        // within the first 2000 frames

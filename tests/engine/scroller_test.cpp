@@ -149,4 +149,57 @@ TEST_F(ScrollerTest, SpeedChangesKeepTheMessageContinuous) {
     }
 }
 
+struct CursorSkip {
+    const char* why;
+    std::string message;
+    int textposition, charsubposition;  // where the cursor starts
+    int pixels;                         // the width of the steps
+    int steps;
+};
+
+void PrintTo(const CursorSkip& c, std::ostream* os) { *os << c.why; }
+
+class ScrollerCursorSkip : public ScrollerTest, public testing::WithParamInterface<CursorSkip> {};
+
+// Skipped steps leave the cursor where the steps leave it, the strip as it
+// was, and count the characters the steps pass.
+TEST_P(ScrollerCursorSkip, MovesTheCursorAsTheStepsDo) {
+    const CursorSkip& c = GetParam();
+    SetMessage(c.message);
+    textposition = c.textposition;
+    charsubposition = c.charsubposition;
+    int passed = 0;
+    for (int step = 0; step < c.steps; ++step) {
+        Step(c.pixels);
+        // A step leaves the column at 0 only when it moves to the next character.
+        if (charsubposition == 0) ++passed;
+    }
+    const int stepped_textposition = textposition, stepped_charsubposition = charsubposition;
+
+    std::fill(std::begin(scrollbuffer), std::end(scrollbuffer), std::uint16_t{0x0FFF});
+    textposition = c.textposition;
+    charsubposition = c.charsubposition;
+    EXPECT_EQ(SkipScrollSteps(c.steps, c.pixels), passed);
+    EXPECT_EQ(textposition, stepped_textposition);
+    EXPECT_EQ(charsubposition, stepped_charsubposition);
+    EXPECT_TRUE(std::all_of(std::begin(scrollbuffer), std::end(scrollbuffer), [](std::uint16_t p) { return p == 0x0FFF; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrollerCursorSkip,
+    testing::Values(CursorSkip{"no step", "AB!,Z  Q", 3, 6, 2, 0}, CursorSkip{"one step", "AB!,Z  Q", 0, 0, 2, 1},
+                    CursorSkip{"to a glyph's last step", "AB!,Z  Q", 0, 0, 2, 15},
+                    CursorSkip{"to the next glyph", "AB!,Z  Q", 0, 0, 2, 16},
+                    CursorSkip{"round the message many times, one pixel a step", "AB!,Z  Q", 5, 7, 1, 1001},
+                    CursorSkip{"round the message many times, two pixels a step", "AB!,Z  Q", 6, 10, 2, 999},
+                    CursorSkip{"round the message many times, four pixels a step", "AB!,Z  Q", 7, 28, 4, 503},
+                    CursorSkip{"two pixels a step from an odd column", "AB!,Z  Q", 2, 31, 2, 41},
+                    CursorSkip{"four pixels a step from column 30", "KX", 0, 30, 4, 9},
+                    CursorSkip{"an empty message", "", 0, 0, 2, 100},
+                    CursorSkip{"a one-character message", "Q", 0, 12, 4, 300},
+                    CursorSkip{"the longest message, from its last character", std::string(4095, 'M'), 4094, 0, 2, 50},
+                    CursorSkip{"a message without its NUL, ended by the array", std::string(kTextBytes, 'M'), 4094, 0, 2, 50},
+                    CursorSkip{"a cursor beyond the end of a message put in its place", "AB", 10, 0, 2, 40}),
+    [](const testing::TestParamInfo<CursorSkip>& info) { return "Case" + std::to_string(info.index); });
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "assets/images.h"
 #include "host/png565.h"
 #include "scroller/scroller.h"
+#include "tests/engine/motion_models.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,18 @@ TEST(RenderOutput, PngFramesHoldTheSamePixelsAsRawFrames) {
     }
 }
 
+// A billion frames in, reached at once, the frames are those the motion
+// and scroller models give for the compiled-in art.
+TEST(RenderOutput, FramesABillionInAreTheModelledFrames) {
+    const long long start = 1'000'000'000;
+    const std::string raw = RenderRaw(start, 2);
+    ASSERT_EQ(raw.size(), 2 * kFrameBytes);
+    for (int i = 0; i < 2; ++i) {
+        const Frame modelled = ModelledFrame(start + i);
+        EXPECT_EQ(std::memcmp(raw.data() + i * kFrameBytes, modelled.data(), kFrameBytes), 0) << "frame " << start + i;
+    }
+}
+
 TEST(RenderOutput, StartAndFramesSelectAbsoluteFrameNumbers) {
     const std::string all = RenderRaw(0, 8);
     ASSERT_EQ(all.size(), 8 * kFrameBytes);
@@ -75,19 +88,11 @@ TEST(RenderOutput, StartAndFramesSelectAbsoluteFrameNumbers) {
     EXPECT_TRUE(piped.out == all.substr(5 * kFrameBytes)) << "standard output carries the same bytes";
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Past frame 999999 every name of a run is padded to the digits of its
 // largest number, so that the names sort in the order of the frames.
 TEST(RenderOutput, FrameNamesOfARunSortInItsOrderPastAMillion) {
-    if (kSanitized) GTEST_SKIP() << "a million frames take minutes under the sanitizers; the native builds play them";
     ScratchDirectory scratch;
-    const Finished run = RunToEnd({kRenderProgram, "--start", "999998", "--frames", "3", "--out", scratch / "frames"},
-                                  {}, std::chrono::minutes(10));
+    const Finished run = RunToEnd({kRenderProgram, "--start", "999998", "--frames", "3", "--out", scratch / "frames"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(ListDirectory(scratch / "frames"),
               (std::vector<std::string>{"frame-0999998.png", "frame-0999999.png", "frame-1000000.png"}));
@@ -248,15 +253,13 @@ void PrintTo(const VanishingOutput& v, std::ostream* os) { *os << v.why; }
 
 class RenderVanishingDirectory : public testing::TestWithParam<VanishingOutput> {};
 
-// The output's directory is removed while the renderer plays the frames
-// before the one it writes: the run must fail, not report success.
+// The output's directory is removed while the renderer writes: the run
+// must fail, not report success.
 TEST_P(RenderVanishingDirectory, FailsInOneLine) {
     ScratchDirectory scratch;
     const std::string doomed = scratch / "doomed";
     mkdir(doomed.c_str(), 0755);
-    std::vector<std::string> arguments = {"--start", "20000", "--frames", "1"};
-    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    ChildProcess child(WithPath(arguments, doomed));
+    ChildProcess child(WithPath(GetParam().arguments, doomed));
     // The output has started once the frames' directory is made or the
     // file is open, named or not.
     while (child.Running() && ListDirectory(doomed).empty() && !child.HoldsFileIn(doomed))
@@ -270,9 +273,12 @@ TEST_P(RenderVanishingDirectory, FailsInOneLine) {
     EXPECT_FALSE(std::filesystem::exists(doomed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RenderVanishingDirectory,
-                         testing::Values(VanishingOutput{"raw file", {"--format", "rgb565", "--out", "@/f.rgb565"}},
-                                         VanishingOutput{"png frames", {"--out", "@/frames"}},
-                                         VanishingOutput{"video", {"--out", "@/demo.mp4"}}));
+// Each output runs long enough to be caught writing: thousands of frames,
+// or a second of video.
+INSTANTIATE_TEST_SUITE_P(
+    Table, RenderVanishingDirectory,
+    testing::Values(VanishingOutput{"raw file", {"--frames", "3000", "--format", "rgb565", "--out", "@/f.rgb565"}},
+                    VanishingOutput{"png frames", {"--frames", "3000", "--out", "@/frames"}},
+                    VanishingOutput{"video", {"--frames", "60", "--out", "@/demo.mp4"}}));
 
 }  // namespace

@@ -46,9 +46,8 @@ void WaitUntil(ChildProcess& child, Done done) {
 
 class RenderInterrupted : public testing::TestWithParam<std::tuple<Output, Signal>> {};
 
-// Ended while it plays the frames before the one it writes, with its
-// output started (the file open, named or not), the renderer leaves
-// nothing.
+// Ended while it writes, with its output started (the file open, named or
+// not), the renderer leaves nothing.
 TEST_P(RenderInterrupted, LeavesNothingBehind) {
     const auto& [output, signal] = GetParam();
     if (output.needs_ffmpeg && FindOnPath("ffmpeg").empty()) GTEST_SKIP() << "ffmpeg is not installed";
@@ -64,10 +63,14 @@ TEST_P(RenderInterrupted, LeavesNothingBehind) {
     EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{});
 }
 
+// Outputs that keep the renderer writing for a while: thousands of raw
+// frames, one frame enlarged sixteen times (some twenty million pixels to
+// compress), a second of video, the contact sheet (it plays to the middle
+// of each entry).
 const Output kStartedOutputs[] = {
-    {"raw_file", {"--start", "20000", "--format", "rgb565", "--out", "@/f.rgb565"}},
-    {"png_file", {"--start", "20000", "--out", "@/shot.png"}},
-    {"video", {"--start", "20000", "--out", "@/demo.mp4"}, true},
+    {"raw_file", {"--frames", "3000", "--format", "rgb565", "--out", "@/f.rgb565"}},
+    {"png_file", {"--scale", "16", "--out", "@/shot.png"}},
+    {"video", {"--frames", "60", "--out", "@/demo.mp4"}, true},
     {"contact_sheet", {"--contact-sheet", "@/effects.png"}},
 };
 
@@ -135,8 +138,8 @@ TEST_P(RenderSignalSetAside, StaysSetAside) {
 }
 
 const Output kSetAsideOutputs[] = {
-    {"raw_file", {"--start", "20000", "--format", "rgb565", "--out", "@/f.rgb565"}},
-    {"video", {"--start", "20000", "--frames", "30", "--out", "@/demo.mp4"}, true},
+    {"png_file", {"--scale", "16", "--out", "@/shot.png"}},
+    {"video", {"--frames", "60", "--out", "@/demo.mp4"}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RenderSignalSetAside,

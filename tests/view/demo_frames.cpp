@@ -6,12 +6,13 @@
 #include "driver/screen.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
 struct Renderer {
     DemoPlayer player;
-    std::vector<Frame> frames;
+    std::map<long long, Frame> frames;
 };
 
 Renderer& TheRenderer() {
@@ -21,14 +22,14 @@ Renderer& TheRenderer() {
 
 }  // namespace
 
-const Frame& DemoFrame(int n) {
+const Frame& DemoFrame(long long n) {
     Renderer& renderer = TheRenderer();
-    while (static_cast<int>(renderer.frames.size()) <= n) {
-        renderer.player.RenderNextFrame();
-        const std::uint16_t* frame = renderer.player.frame();
-        renderer.frames.emplace_back(frame, frame + kScreenWidth * kScreenHeight);
-    }
-    return renderer.frames[static_cast<std::size_t>(n)];
+    const auto known = renderer.frames.find(n);
+    if (known != renderer.frames.end()) return known->second;
+    if (renderer.player.next_frame() != n) renderer.player.SkipTo(n);
+    renderer.player.RenderNextFrame();
+    const std::uint16_t* frame = renderer.player.frame();
+    return renderer.frames.emplace(n, Frame(frame, frame + kScreenWidth * kScreenHeight)).first->second;
 }
 
 std::optional<int> FindDemoFrame(const Frame& frame, int count) {

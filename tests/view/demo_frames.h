@@ -13,9 +13,9 @@
 
 using Frame = std::vector<std::uint16_t>;  // 320x240 RGB565, row-major
 
-// Frame n of the demo, counted from 0 at program start. Renders forward as
-// far as needed and keeps every frame rendered.
-const Frame& DemoFrame(int n);
+// Frame n of the demo, counted from 0 at program start, skipped to unless
+// it is the next; every frame rendered is kept.
+const Frame& DemoFrame(long long n);
 
 // The index of the first of frames 0..count-1 equal to `frame`, if any.
 std::optional<int> FindDemoFrame(const Frame& frame, int count);

@@ -13,6 +13,7 @@ struct AcceptedCase {
     int scale;
     bool fullscreen;
     int fps;
+    int start;
 };
 
 void PrintTo(const AcceptedCase& c, std::ostream* os) {
@@ -30,15 +31,17 @@ TEST_P(AcceptedViewOptions, GiveTheseOptions) {
     EXPECT_EQ(options.scale, GetParam().scale);
     EXPECT_EQ(options.fullscreen, GetParam().fullscreen);
     EXPECT_EQ(options.fps, GetParam().fps);
+    EXPECT_EQ(options.start, GetParam().start);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, AcceptedViewOptions,
-    ::testing::Values(AcceptedCase{{}, 3, false, 60},
-                      AcceptedCase{{"--scale", "1"}, 1, false, 60},
-                      AcceptedCase{{"--scale=16", "--fps=0"}, 16, false, 0},
-                      AcceptedCase{{"--fullscreen", "--fps", "1000"}, 3, true, 1000},
-                      AcceptedCase{{"--fps", "30", "--scale", "2", "--fps", "50"}, 2, false, 50}));
+    ::testing::Values(AcceptedCase{{}, 3, false, 60, 0},
+                      AcceptedCase{{"--scale", "1"}, 1, false, 60, 0},
+                      AcceptedCase{{"--scale=16", "--fps=0"}, 16, false, 0, 0},
+                      AcceptedCase{{"--fullscreen", "--fps", "1000"}, 3, true, 1000, 0},
+                      AcceptedCase{{"--fps", "30", "--scale", "2", "--fps", "50"}, 2, false, 50, 0},
+                      AcceptedCase{{"--start", "1000000000"}, 3, false, 60, 1'000'000'000}));
 
 TEST(RejectedViewOptions, NameTheArgumentAtFault) {
     const char* argv[] = {"playfield-view", "--fps", "fast"};

@@ -1,6 +1,7 @@
 // playfield-view in a real window on a private X server: the picture it
-// shows, the keys it answers, how it follows a resized window, how it
-// ends, and that it plays on when its lines cannot be printed.
+// shows, the keys it answers (pausing, seeking, saving, full screen), how
+// it follows a resized window, how it ends, and that it plays on when its
+// lines cannot be printed.
 #include "tests/view/demo_frames.h"
 #include "tests/view/viewer_launch.h"
 #include "tests/view/x_display.h"
@@ -170,18 +171,52 @@ INSTANTIATE_TEST_SUITE_P(Ways, ViewerQuit, ::testing::Values("Escape", "q", ""),
                              return *info.param ? std::string("Key_") + info.param : std::string("CloseWindow");
                          });
 
-TEST_F(ViewerWindow, PausedShowsTheFrameItsTitleNamesAndRightArrowStepsOne) {
-    ASSERT_NO_FATAL_FAILURE(Launch());
+// Paused in screen4, each key goes where it says, and the window shows
+// that frame: a frame on and back, a second on and back, the next and the
+// previous playlist entry (screen4 begins at frame 1000, screen5 at 2000),
+// the first frame.
+TEST_F(ViewerWindow, PausedShowsTheFrameItsTitleNamesAndTheKeysSeek) {
+    ASSERT_NO_FATAL_FAILURE(Launch({"--start", "1500"}));
     const int paused_at = Pause();
-    ASSERT_GE(paused_at, 0);
+    ASSERT_GE(paused_at, 1500);
+    ASSERT_LT(paused_at, 2000) << "paused after screen4's end";
     AwaitPicture(DemoFrame(paused_at), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
 
-    x_.PressKey(window_, "Right");
-    AwaitTitle("the next frame", [&](const Title& t) { return t.paused() && t.frame() == paused_at + 1; });
-    AwaitPicture(DemoFrame(paused_at + 1), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
+    const std::pair<const char*, int> presses[] = {
+        {"period", paused_at + 1}, {"comma", paused_at}, {"Right", paused_at + kFramesOfFirstSecond},
+        {"Left", paused_at},       {"Next", 2000},       {"Prior", 1000},
+        {"Home", 0},
+    };
+    for (const auto& [key, to] : presses) {
+        const int frame = to;
+        x_.PressKey(window_, key);
+        AwaitTitle(key, [&](const Title& t) { return t.paused() && t.frame() == frame; });
+        AwaitPicture(DemoFrame(frame), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
+    }
 
     x_.PressKey(window_, "space");
     AwaitTitle("the frame rate again", [](const Title& t) { return t.shows_rate(); });
+}
+
+// Playing, Page Down goes to the next entry and plays on from there, and
+// Home back to the start.
+TEST_F(ViewerWindow, PlayingPageDownAndHomeSeekAndPlayOn) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    x_.PressKey(window_, "Next");
+    const Title next = AwaitTitle("screen4", [](const Title& t) { return t.effect() == "screen4"; });
+    EXPECT_GE(next.frame(), 1000);
+    AwaitTitle("screen4 playing on", [&](const Title& t) { return t.shows_rate() && t.frame() > next.frame(); });
+    x_.PressKey(window_, "Home");
+    const Title home = AwaitTitle("screen1", [](const Title& t) { return t.effect() == "screen1"; });
+    EXPECT_LT(home.frame(), 1000);
+}
+
+// A start a billion frames in is reached at once.
+TEST_F(ViewerWindow, StartsAtTheFrameItIsGiven) {
+    ASSERT_NO_FATAL_FAILURE(Launch({"--start", "1000000000"}));
+    const int paused_at = Pause();
+    ASSERT_GE(paused_at, 1'000'000'000);
+    AwaitPicture(DemoFrame(paused_at), 3, 0, 0, 3 * kScreenWidth, 3 * kScreenHeight);
 }
 
 TEST_F(ViewerWindow, F12SavesExactlyTheFrameOnScreenUnderAFreshName) {

@@ -1,7 +1,8 @@
 // The web page's module, run under Node, against the native renderer: its
 // imports (none) and exports, two whole cycles of the playlist, frame for
-// frame the same CRC-32, the playlist entries it reports in cycle order, and
-// after playfield_restart() the same frames again from frame 0.
+// frame the same CRC-32, the playlist entries it reports in cycle order
+// with their lengths, after playfield_restart() the same frames again from
+// frame 0, and after playfield_seek(n) frame n, a billion frames in too.
 //
 //   node module_digests.test.mjs PLAYFIELD.wasm PLAYFIELD-RENDER
 import assert from 'node:assert/strict';
@@ -70,11 +71,11 @@ function runs(values) {
 const native = await nativeDigests(['--cycles', String(kCycles)]);
 const played = moduleFrames(native.length);
 
-test('the module imports nothing and exports its memory and the four functions', () => {
+test('the module imports nothing and exports its memory and the six functions', () => {
     assert.deepEqual(WebAssembly.Module.imports(wasm), []);
     assert.deepEqual(WebAssembly.Module.exports(wasm).map(({ name, kind }) => `${kind} ${name}`).sort(), [
-        'function playfield_effect', 'function playfield_effect_name', 'function playfield_next_frame',
-        'function playfield_restart', 'memory memory']);
+        'function playfield_effect', 'function playfield_effect_name', 'function playfield_entry_frames',
+        'function playfield_next_frame', 'function playfield_restart', 'function playfield_seek', 'memory memory']);
 });
 
 test('two cycles of the module are the native frames, bit for bit', () => {
@@ -100,6 +101,26 @@ test('each entry has a name of its own', () => {
     });
     assert.ok(names.every((name) => /^screen[1-5]$/.test(name)), names.join(' '));
     assert.equal(new Set(names).size, names.length);
+});
+
+test('the entries\' lengths are those the module plays them for, and there are five', () => {
+    const lengths = [0, 1, 2, 3, 4, 5, -1].map((entry) => demo.playfield_entry_frames(entry));
+    assert.deepEqual(lengths, [...runs(played.entries).slice(0, 5).map(([, length]) => length), 0, 0]);
+});
+
+// Each entry's first and last frames, into the second cycle, from wherever
+// the module stands.
+test('after playfield_seek(n) the next frame is frame n', () => {
+    for (const n of [0, 1, 999, 1000, 4500, 5249, 7250, 14499, 3000, 0]) {
+        demo.playfield_seek(n);
+        assert.equal(moduleFrames(1).digests[0], native[n], `frame ${n}`);
+    }
+});
+
+test('a seek a billion frames in is the native renderer\'s frame there', async () => {
+    const n = 1_000_000_000;
+    demo.playfield_seek(n);
+    assert.deepEqual(moduleFrames(2).digests, await nativeDigests(['--start', String(n), '--frames', '2']));
 });
 
 test('after playfield_restart() the module plays from frame 0 again', () => {

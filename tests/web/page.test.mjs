@@ -1,8 +1,11 @@
 // The web page in headless Chromium, served from 127.0.0.1 by this test:
 // frames read back from the canvas are the native renderer's frames widened
 // to RGBA by bit replication, across all five effects and into the second
-// cycle; a return to frame 0 replays it; the keys pause, step and resume as
-// they say; the canvas keeps whole multiples of its size; the pacing holds
+// cycle; a return to frame 0 replays it; the keys pause, step, seek and
+// resume as they say; the bar below the picture shows a cycle's chapters,
+// and a click or a drag on it goes to the frame under the pointer; the
+// address names the frame while paused, and a page opened at it starts
+// there; the canvas keeps whole multiples of its size; the pacing holds
 // 60 frames per second on any display rate; Save downloads the frame as a
 // 320 x 240 PNG; the console stays free of warnings and errors; and a page
 // opened from disk, or served with a broken module or none, says why it
@@ -144,7 +147,7 @@ test('going back to frame 0 restarts the demo: the same frames again', async () 
     await assertCanvasIsNativeFrame(1500);
 });
 
-test('Space pauses and resumes, Right steps one frame only while paused', async () => {
+test('Space pauses and resumes, . steps one frame only while paused', async () => {
     await showFrame(100);
     await page.keyboard.press('Space');
     await page.waitForFunction(() => window.playfieldTest.frame() > 110);
@@ -153,14 +156,14 @@ test('Space pauses and resumes, Right steps one frame only while paused', async 
     await page.waitForTimeout(300);
     assert.equal(await shownFrame(), paused);
     assert.match(await statusText(), /paused/);
-    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('.');
     assert.equal(await shownFrame(), paused + 1);
-    await page.keyboard.press('ArrowRight');
-    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('.');
+    await page.keyboard.press('.');
     assert.equal(await shownFrame(), paused + 3);
     await page.keyboard.press('Space');
     await page.waitForFunction((frame) => window.playfieldTest.frame() > frame + 10, paused + 3);
-    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('.');
     await page.keyboard.press('Space');
     await page.waitForTimeout(100);
     const stopped = await shownFrame();
@@ -179,6 +182,113 @@ test('the buttons do what the keys do, and Space on a focused button acts once',
     assert.equal(await shownFrame(), paused + 1);
     await page.waitForTimeout(300);
     assert.equal(await shownFrame(), paused + 1);
+});
+
+// Paused in screen4 (frames 1000-1999): a frame on and back, a second on
+// and back, the next entry (screen5 from 2000), the previous one, frame 0.
+test('the seeking keys go where they say, paused, and show that frame', async () => {
+    await showFrame(1500);
+    for (const [key, frame] of [['.', 1501], [',', 1500], ['ArrowRight', 1560], ['ArrowLeft', 1500],
+                                ['PageDown', 2000], ['PageUp', 1000], ['Home', 0]]) {
+        await page.keyboard.press(key);
+        assert.equal(await shownFrame(), frame, key);
+        assert.match(await statusText(), /paused$/, key);
+    }
+    await page.keyboard.press('PageDown');
+    await assertCanvasIsNativeFrame(1000);
+});
+
+test('playing, Page Down goes to the next entry and plays on, Home back to frame 0', async () => {
+    await showFrame(100);
+    await page.keyboard.press('Space');
+    await page.keyboard.press('PageDown');
+    await page.waitForFunction(() => window.playfieldTest.frame() > 1010);
+    assert.match(await statusText(), /^screen4 · frame \d+( · [\d.]+ fps)?$/);
+    await page.keyboard.press('Home');
+    assert.ok(await shownFrame() < 1000);
+    await page.keyboard.press('Space');
+});
+
+// The chapters of a cycle in playlist order, each as wide as its share of
+// the cycle's 7250 frames (give or take the gaps between them).
+const kChapters = [['screen1', 0, 1000], ['screen4', 1000, 1000], ['screen5', 2000, 2500], ['screen2', 4500, 750],
+                   ['screen3', 5250, 2000]];
+
+test('the bar below the picture is a cycle of five chapters, named for their effects and lengths', async () => {
+    const chapters = page.locator('.chapter');
+    assert.deepEqual(await chapters.allInnerTexts(),
+                     kChapters.map(([name, , frames]) => `${name} \u00b7 ${(frames / 60).toFixed(1)} s`));
+    const boxes = await Promise.all(kChapters.map((_, i) => chapters.nth(i).boundingBox()));
+    const bar = await page.locator('#chapters').boundingBox();
+    const canvas = await page.locator('#screen').boundingBox();
+    assert.ok(bar.y >= canvas.y + canvas.height, 'the bar lies below the picture');
+    kChapters.forEach(([name, , frames], i) => {
+        assert.ok(Math.abs(boxes[i].width - (bar.width * frames) / 7250) <= 8, `${name}: ${boxes[i].width} px`);
+    });
+});
+
+test('a click on a chapter shows its first frame, in the cycle playing', async () => {
+    await showFrame(100);
+    for (const [cycleStart, chapters] of [[0, kChapters], [7250, [kChapters[3]]]]) {
+        for (const [name, start] of chapters) {
+            await page.locator('.chapter', { hasText: name }).click({ position: { x: 1, y: 10 } });
+            assert.equal(await shownFrame(), cycleStart + start, name);
+            assert.match(await statusText(), new RegExp(`^${name} · frame ${cycleStart + start} · paused$`));
+            await assertCanvasIsNativeFrame(cycleStart + start);
+        }
+        await showFrame(7250 + 100);
+    }
+});
+
+test('a drag along the bar goes through the frames under the pointer', async () => {
+    await showFrame(100);
+    const box = async (name) => page.locator('.chapter', { hasText: name }).boundingBox();
+    const [from, to] = [await box('screen1'), await box('screen2')];
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    const seen = [];
+    for (let step = 1; step <= 10; ++step) {
+        const x = from.x + from.width / 2 + ((to.x + to.width / 2 - (from.x + from.width / 2)) * step) / 10;
+        await page.mouse.move(x, from.y + from.height / 2);
+        seen.push(await shownFrame());
+    }
+    await page.mouse.up();
+    assert.ok(seen.every((frame, i) => i === 0 || frame > seen[i - 1]), `frames along the drag: ${seen}`);
+    const last = seen.at(-1);
+    assert.ok(last >= 4500 + 300 && last < 4500 + 450, `the middle of screen2, not ${last}`);
+    assert.match(await statusText(), new RegExp(`^screen2 · frame ${last} · paused$`));
+    await assertCanvasIsNativeFrame(last);
+});
+
+test('the address names the frame while paused, and none while playing', async () => {
+    const hash = () => page.evaluate(() => location.hash);
+    await showFrame(1234);
+    assert.equal(await hash(), '#frame=1234');
+    await page.keyboard.press('.');
+    assert.equal(await hash(), '#frame=1235');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.playfieldTest.frame() > 1240);
+    assert.equal(await hash(), '');
+    await page.keyboard.press('Space');
+    assert.equal(await hash(), `#frame=${await shownFrame()}`);
+});
+
+test('a page opened at an address with #frame=N starts there, paused', async () => {
+    const linked = await browser.newPage({ viewport: { width: 1024, height: 640 } });
+    try {
+        await linked.goto(`http://127.0.0.1:${server.address().port}/?test#frame=5400`);
+        await linked.waitForFunction(() => window.playfieldTest?.frame() === 5400);
+        await linked.waitForTimeout(300);
+        assert.equal(await linked.evaluate(() => window.playfieldTest.frame()), 5400);
+        assert.match(await linked.locator('#status').innerText(), /^screen3 · frame 5400 · paused$/);
+        const shown = await linked.evaluate(() => {
+            const canvas = document.getElementById('screen');
+            return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+        });
+        assert.ok(Buffer.from(shown).equals(await nativeRgba(5400)), 'the canvas is the native frame 5400');
+    } finally {
+        await linked.close();
+    }
 });
 
 test('the canvas is the largest whole multiple of 320 x 240 that fits, centred', async () => {
