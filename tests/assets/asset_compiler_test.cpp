@@ -3,11 +3,14 @@
 // file, the pixel and the law, leaving any earlier output as it was.
 #include "assets/images.h"
 #include "host/png565.h"
+#include "tests/support/child_process.h"
 
 #include <png.h>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,14 +42,18 @@ protected:
 
     std::string Path(const std::string& file) const { return (dir_ / file).string(); }
 
-    // `shell_prefix` runs in the same shell first (a ulimit).
+    // `memory_limit` bytes of address space for the compiler, where it is not 0.
     CompilerRun Compile(const std::string& name, const std::string& png, const std::string& output,
-                        const std::string& shell_prefix = "") const {
-        const std::string errors = Path("errors.txt");
-        const std::string command = shell_prefix + std::string(PLAYFIELD_ASSET_COMPILER) + " " + name + " " + png +
-                                    " " + output + " >/dev/null 2>" + errors;
-        const int status = std::system(command.c_str());
-        return {status, Slurp(errors)};
+                        rlim_t memory_limit = 0) const {
+        ChildOptions options;
+        if (memory_limit != 0) {
+            options.setup = [memory_limit] {
+                const rlimit limit{memory_limit, memory_limit};
+                return setrlimit(RLIMIT_AS, &limit) == 0;
+            };
+        }
+        const Finished run = RunToEnd({PLAYFIELD_ASSET_COMPILER, name, png, output}, options);
+        return {run.exit_code.value_or(-1), run.err};
     }
 
     static std::string Slurp(const std::string& path) {
@@ -250,9 +257,9 @@ std::string PngClaiming(const std::string& path, std::uint32_t width, std::uint3
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer reserves more address space than any limit would allow.
-const std::string kMemoryLimit = "";
+constexpr rlim_t kMemoryLimit = 0;
 #else
-const std::string kMemoryLimit = "ulimit -v 1000000; ";
+constexpr rlim_t kMemoryLimit = 1'000'000'000;
 #endif
 
 // A 30000 x 30000 picture would take 3.6 GB to read: its size is refused
