@@ -64,12 +64,11 @@ bool UntrustedLink(const std::string& path) {
            (directory.st_mode & S_IWOTH) != 0 && link.st_uid != geteuid() && link.st_uid != directory.st_uid;
 }
 
-// Where `path` leads: the names it goes through, itself first and then
-// what each symbolic link leads to, up to one that is no link or spells a
-// descriptor, or up to the first untrusted link, which is not followed.
+// Where a path leads, followed from itself through each symbolic link up
+// to a name that is no link or spells a descriptor.
 struct Destination {
-    int descriptor = -1;  // the descriptor it names, or -1
-    bool untrusted_link = false;
+    int descriptor = -1;          // the descriptor it names, or -1
+    bool untrusted_link = false;  // stopped at an untrusted link, which is not followed
 };
 
 Destination DestinationOf(const std::string& path) {

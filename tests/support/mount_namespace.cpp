@@ -1,4 +1,5 @@
-// Private mount namespaces with binds, and stand-ins for /dev and /usr.
+// Private mount namespaces with binds, stand-ins for /dev and /usr, and
+// small file systems mounted in them.
 #include "tests/support/mount_namespace.h"
 
 #include <fcntl.h>
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <filesystem>
 #include <fstream>
 

@@ -1,7 +1,8 @@
 // A mount namespace of a child program's own (for ChildOptions::setup): in
 // it, directories and files of the test are bound over those of the system,
-// and only the child and what it starts see them. The system's own files
-// are never written.
+// and small file systems mounted on directories of the test, and only the
+// child and what it starts see them. The system's own files are never
+// written.
 #pragma once
 
 #include <string>
