@@ -9,8 +9,8 @@
 
 The version is `git describe --tags --always --dirty` of the tree's own git
 history; in a tree made by `git archive` (a source download), what git wrote
-into this script as it made the archive; else the first line of the tree's
-VERSION file. A tree with none of these has the version "unknown", and says
+into scripts/archived-version as it made the archive; else the first line
+of the tree's VERSION file. A tree with none of these has the version "unknown", and says
 why on standard error (git's own words where git refuses the tree). Any
 version is written into C++ as a string literal, escaped.
 
@@ -29,10 +29,8 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 VERSION_FILE = ROOT / "VERSION"
+ARCHIVED_FILE = ROOT / "scripts" / "archived-version"
 UNKNOWN = "unknown"
-# git archive fills this in (export-subst in .gitattributes): the described
-# tag, or nothing where no tag is reached, the commit and its time.
-ARCHIVED = "$Format:%(describe:tags=true)|%h|%ct$"
 RELEASE_VERSION = re.compile(r"[A-Za-z0-9.+_~-]+")
 EARLIEST, LATEST = 315532800, 4354819199
 
@@ -68,9 +66,13 @@ def history(*arguments):
 
 def archived():
     """(version, commit time) that git archive wrote, or None in any other tree."""
-    if ARCHIVED.startswith("$" + "Format:"):  # spelt apart, or git archive would fill this in too
+    try:
+        line = ARCHIVED_FILE.read_text().splitlines()[-1]
+    except (OSError, IndexError):
         return None
-    described, commit, committed = ARCHIVED.rsplit("|", 2)
+    if line.startswith("$Format:"):
+        return None
+    described, commit, committed = line.rsplit("|", 2)
     return described or commit, committed
 
 

@@ -21,6 +21,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 SCRIPT = ROOT / "scripts" / "version.py"
+ARCHIVED = ROOT / "scripts" / "archived-version"  # which git archive fills in
 CMAKE = None
 COMMIT_TIME = "1700000000"
 # git as a user without settings of their own runs it.
@@ -94,7 +95,10 @@ class VersionScript(unittest.TestCase):
         self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
 
     def test_a_tree_made_by_git_archive_says_its_version(self):
-        (self.tree / ".gitattributes").write_text("scripts/version.py export-subst\n")
+        if "$Format:" not in ARCHIVED.read_text():
+            self.skipTest("this tree is an archive itself, its scripts/archived-version filled in")
+        shutil.copy(ARCHIVED, self.tree / "scripts")
+        shutil.copy(ROOT / ".gitattributes", self.tree)
         self.commit_a_tree()
         commit = git(self.tree, "rev-parse", "--short", "HEAD", text=True).strip()
         for tag, expected in ((None, commit), ("v2.0", "v2.0")):
