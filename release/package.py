@@ -5,26 +5,44 @@
         prints, one line per build a release takes programs from, its preset
         and the targets to build there (the renderer's first: the cross
         builds need its build)
+    release/package.py --out DIR --check
+        checks, before anything is built, what the release will need of the
+        tree and of DIR, and prints the release's version
     release/package.py --out DIR [--video FILE] [--from BUILDS]
-        writes the release into DIR, a new or empty directory: the archives,
-        the video and SHA256SUMS; BUILDS (default: build/ of the source tree)
-        holds a directory per preset, as the presets lay them out. The video
-        is one whole cycle at three times the screen's size, rendered by the
-        renderer there, or FILE (a shorter one, for a test)
+        writes the release into DIR: the archives, the video and SHA256SUMS.
+        BUILDS (default: build/ of the source tree) holds a directory per
+        preset, as the presets lay them out. The video is one whole cycle at
+        three times the screen's size, rendered by the renderer there, or
+        FILE (a shorter one, for a test)
 
-The release is named with the version its programs were built with (as the
-renderer says it). The same programs give the same bytes, whenever and
-wherever they are packaged: every entry is dated at the release's time
-(scripts/version.py), owned by user and group 0 with the mode 0755 (a program
-or a folder) or 0644, in the order of its name; no archive holds anything of
-the machine that made it, and gzip's header holds no name and no time.
+The release is named with the tree's version (scripts/version.py, which also
+says what a release's version and time may be), and every program it packs,
+and the renderer that renders its video, must carry that version: a program
+built before the last commit stops the packaging. The web archive holds the
+files of the page's folder that its build lists (site-files.txt), not
+whatever else lies there.
+
+DIR is a new folder, or one holding only files of releases: a file that no
+release writes stops the packaging before anything is done, and is never
+deleted. The new release is written beside them in DIR, checked against its
+SHA256SUMS, and only then takes its place, file by file, SHA256SUMS last;
+the files of the release it replaces are removed after that. DIR itself is
+never removed, so it may be a mount point.
+
+The same programs give the same bytes, whenever and wherever they are
+packaged: every entry is dated at the release's time, owned by user and
+group 0 with the mode 0755 (a program or a folder) or 0644, in the order of
+its name; no archive holds anything of the machine that made it, and gzip's
+header holds no name and no time.
 """
 import argparse
 import gzip
 import hashlib
 import io
 import os
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import tarfile
@@ -57,6 +75,7 @@ class Board:
 RENDERER = Build("gcc", ("playfield-asset-compiler", "playfield-render"), "frontends/render/playfield-render")
 GP2X = Build("gp2x", ("playfield-gpe",), "src/driver/gp2x/playfield.gpe")
 WEB = Build("web", ("playfield-web-site",), "frontends/web/site")
+WEB_FILES = "frontends/web/site-files.txt"  # beside the site, in the web build
 BOARDS = (
     Board("armv4t", Build("armv4t", ("playfield",), "src/driver/linux/playfield"),
           "Any ARM board or device from the ARM920T (ARMv4T) on whose Linux kernel\n"
@@ -80,8 +99,16 @@ BOARDS = (
 BUILDS = (RENDERER, GP2X, WEB) + tuple(board.build for board in BOARDS)
 
 PROGRAM_MODE = 0o755
-ZIP_EARLIEST = 315532800  # 1980-01-01, the first time a zip archive can hold
 FILE_MODE = 0o644
+SUMS = "SHA256SUMS"
+# The names of the files a release of any version writes.
+RELEASE_FILE = re.compile(r"playfield-.+(-gp2x\.zip|-web\.zip|\.mp4|-linux-(" +
+                          "|".join(re.escape(board.machine) for board in BOARDS) + r")\.tar\.gz)")
+STAGING_PREFIX = ".release-"
+
+
+class Refusal(Exception):
+    pass
 
 
 @dataclass(frozen=True)
@@ -91,23 +118,39 @@ class Entry:
     mode: int = PROGRAM_MODE
 
 
+def version_line(version):
+    return f"playfield {version}".encode("utf-8", errors="surrogateescape")
+
+
 class Release:
-    def __init__(self, epoch, builds):
+    def __init__(self, version, epoch, builds):
+        self.version = version
         self.epoch = epoch
         self.builds = builds
-        self.version = self.built_version()
+        self.check_renderer()
 
-    def path(self, build):
-        path = self.builds / build.preset / build.path
+    def path(self, build, path=None):
+        path = self.builds / build.preset / (path or build.path)
         if not path.exists():
-            raise SystemExit(f"package.py: {path} is missing: build the {build.preset} preset's "
-                             f"{' '.join(build.targets)} first")
+            raise Refusal(f"{path} is missing: build the {build.preset} preset's {' '.join(build.targets)} first")
         return path
 
-    def built_version(self):
-        # That of the programs, as the renderer's build was given it.
-        answer = subprocess.run([self.path(RENDERER), "--version"], capture_output=True, text=True, check=True)
-        return answer.stdout.removeprefix("playfield ").strip()
+    def rebuild(self, build, carries):
+        return Refusal(f"{self.path(build)} carries {carries}, not {self.version}: build the {build.preset} "
+                       f"preset's {' '.join(build.targets)} again")
+
+    def check_renderer(self):
+        answer = subprocess.run([self.path(RENDERER), "--version"], capture_output=True, check=True).stdout
+        if answer != version_line(self.version) + b"\n":
+            raise self.rebuild(RENDERER, answer.decode(errors="replace").strip() or "no version")
+
+    def program(self, build):
+        """The program's bytes, which must hold the release's version line."""
+        data = self.path(build).read_bytes()
+        if version_line(self.version) + b"\0" not in data:
+            lines = sorted({line.decode(errors="replace") for line in re.findall(rb"playfield [!-~]{1,80}(?=\0)", data)})
+            raise self.rebuild(build, " and ".join(lines) or "no version line")
+        return data
 
     def readme(self, template, **fields):
         text = Template((ROOT / "release" / template).read_text())
@@ -117,7 +160,7 @@ class Release:
         return {f"playfield-{self.version}-gp2x.zip": zip_archive([
             Entry("playfield/"),
             Entry("playfield/README.txt", self.readme("README-gp2x.txt"), FILE_MODE),
-            Entry("playfield/playfield.gpe", self.path(GP2X).read_bytes()),
+            Entry("playfield/playfield.gpe", self.program(GP2X)),
         ], self.epoch)}
 
     def boards(self):
@@ -128,15 +171,17 @@ class Release:
                 Entry(folder + "/"),
                 Entry(folder + "/README.txt", self.readme("README-linux.txt", machine=board.machine,
                                                           boards=board.boards), FILE_MODE),
-                Entry(folder + "/playfield", self.path(board.build).read_bytes()),
+                Entry(folder + "/playfield", self.program(board.build)),
             ], self.epoch)
         return archives
 
     def web(self):
         site = self.path(WEB)
-        pages = [Entry(f"playfield/{file.name}", file.read_bytes(), FILE_MODE)
-                 for file in site.iterdir() if file.is_file()]
-        return {f"playfield-{self.version}-web.zip": zip_archive([Entry("playfield/")] + pages, self.epoch)}
+        names = self.path(WEB, WEB_FILES).read_text().split()
+        pages = [Entry(f"playfield/{name}", self.path(WEB, f"{WEB.path}/{name}").read_bytes(), FILE_MODE)
+                 for name in names]
+        readme = Entry("playfield/README.txt", self.readme("README-web.txt", files=", ".join(names)), FILE_MODE)
+        return {f"playfield-{self.version}-web.zip": zip_archive([Entry("playfield/"), readme] + pages, self.epoch)}
 
     def video(self, video):
         if video:
@@ -148,9 +193,12 @@ class Release:
 
     def files(self, video):
         files = {**self.gp2x(), **self.boards(), **self.web(), f"playfield-{self.version}.mp4": self.video(video)}
-        sums = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n" for name, data in sorted(files.items()))
-        files["SHA256SUMS"] = sums.encode()
+        files[SUMS] = sums(files).encode()
         return files
+
+
+def sums(files):
+    return "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n" for name, data in sorted(files.items()))
 
 
 def in_order(entries):
@@ -163,7 +211,7 @@ def zip_archive(entries, epoch):
     stream = io.BytesIO()
     with zipfile.ZipFile(stream, "w") as archive:
         for entry in in_order(entries):
-            info = zipfile.ZipInfo(entry.name, date_time=time.gmtime(max(epoch, ZIP_EARLIEST))[:6])
+            info = zipfile.ZipInfo(entry.name, date_time=time.gmtime(epoch)[:6])
             info.create_system = 3  # Unix, whose mode bits the attributes hold
             folder = entry.name.endswith("/")
             info.external_attr = ((0o040000 if folder else 0o100000) | entry.mode) << 16 | (0x10 if folder else 0)
@@ -190,34 +238,67 @@ def tar_gz_archive(entries, epoch):
     return stream.getvalue()
 
 
-def refuse_a_used_folder(out):
-    if out.exists() and (not out.is_dir() or any(out.iterdir())):
-        raise SystemExit(f"package.py: {out} exists and is not an empty folder: name a new one, or remove it")
+def release_folder(out):
+    """The folder `out` names (what a link there leads to, `.` by its own
+    name), once it is known to hold nothing but files of releases."""
+    folder = Path(os.path.abspath(out))
+    if folder.is_symlink():
+        if not folder.is_dir():
+            raise Refusal(f"{out} is a link, and not to a folder")
+        folder = folder.resolve()
+    if not folder.exists():
+        return folder
+    if not folder.is_dir():
+        raise Refusal(f"{out} is not a folder: name a folder for the release")
+    for entry in sorted(folder.iterdir()):
+        if not of_a_release(entry):
+            raise Refusal(f"{entry} is no file of a release: move it out of {out} first "
+                          "(a release replaces only the files of releases)")
+    return folder
 
 
-def write_release(files, out):
-    """Writes the files into `out` at once: into a folder beside it, renamed into place when complete."""
-    refuse_a_used_folder(out)
-    out.parent.mkdir(parents=True, exist_ok=True)
-    staging = Path(tempfile.mkdtemp(prefix=f".{out.name}-", dir=out.parent))
+def of_a_release(entry):
+    return (entry.name == SUMS or RELEASE_FILE.fullmatch(entry.name)) and entry.is_file() and not entry.is_symlink()
+
+
+def write_release(files, folder):
+    """Writes the files into `folder` beside what it holds, checks them, then
+    puts them in place of the release there."""
+    made = not folder.exists()
+    folder.mkdir(parents=True, exist_ok=True)
+    staging = Path(tempfile.mkdtemp(prefix=STAGING_PREFIX, dir=folder))
     try:
         for name, data in files.items():
             (staging / name).write_bytes(data)
             (staging / name).chmod(FILE_MODE)
-        staging.chmod(PROGRAM_MODE)
-        if out.exists():
-            out.rmdir()
-        staging.rename(out)
+        written = {name: (staging / name).read_bytes() for name in files if name != SUMS}
+        if sums(written).encode() != (staging / SUMS).read_bytes():
+            raise Refusal(f"the release written in {staging} does not match its {SUMS}")
+        if made:
+            folder.chmod(PROGRAM_MODE)
+        earlier = [entry for entry in folder.iterdir() if entry.name not in files and of_a_release(entry)]
+        for name in sorted(files, key=lambda name: name == SUMS):
+            (staging / name).rename(folder / name)
+        for entry in earlier:
+            entry.unlink()
+        staging.rmdir()
     except BaseException:
         shutil.rmtree(staging, ignore_errors=True)
+        if made:
+            shutil.rmtree(folder, ignore_errors=True)
         raise
+
+
+def end_on_signal(number, frame):
+    raise SystemExit(128 + number)  # through the clean-up of what is half-written
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--builds", action="store_true", help="print the builds a release needs")
+    parser.add_argument("--check", action="store_true", help="check the tree and --out, print the version")
     parser.add_argument("--video", type=Path, help="the release's video (default: one whole cycle, rendered)")
-    parser.add_argument("--out", type=Path, help="a new or empty folder for the release")
+    parser.add_argument("--out", help="the release's folder: a new one, or one holding only releases")
     parser.add_argument("--from", dest="builds_dir", type=Path, default=ROOT / "build",
                         help="the folder of the presets' builds (default: build/ of the source tree)")
     arguments = parser.parse_args()
@@ -227,15 +308,23 @@ def main():
         return 0
     if not arguments.out:
         parser.error("--out names the release's folder (or --builds alone)")
-    refuse_a_used_folder(arguments.out)  # before the work, not after it
-    if arguments.video and not arguments.video.is_file():
-        raise SystemExit(f"package.py: no video at {arguments.video}")
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, end_on_signal)
     try:
+        # What the release needs of the tree and the folder, before any work.
+        version = source_version.release_version()
         epoch = source_version.source_date_epoch()
-    except source_version.NoVersion as error:
-        raise SystemExit(f"package.py: {error}")
-    release = Release(epoch, arguments.builds_dir)
-    write_release(release.files(arguments.video), arguments.out)
+        folder = release_folder(arguments.out)
+        if arguments.video and not arguments.video.is_file():
+            raise Refusal(f"no video at {arguments.video}")
+        if arguments.check:
+            print(version)
+            return 0
+        release = Release(version, epoch, arguments.builds_dir)
+        write_release(release.files(arguments.video), folder)
+    except (Refusal, source_version.VersionError) as refusal:
+        print(f"package.py: {refusal}", file=sys.stderr)
+        return 1
     return 0
 
 

@@ -8,9 +8,10 @@
 # playfield-render, playfield-view, playfield-art, playfield-asset-sheet).
 #
 # With --web it builds the web page's folder instead (build/run-web, with
-# the asset compiler of build/run), serves it on 127.0.0.1 with Python's
-# http.server and prints the address; PLAYFIELD_WEB_PORT picks the port
-# (default: a free one). The server runs until Ctrl+C.
+# the asset compiler of build/run), serves it on 127.0.0.1
+# (scripts/serve_page.py) and prints the address; PLAYFIELD_WEB_PORT picks
+# the port (default: a free one), checked before anything is built. The
+# server runs until Ctrl+C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/require-packages.sh
@@ -29,6 +30,7 @@ build_quietly() {
 case "${1:-}" in
     "") ;;
     --web)
+        port=$(python3 scripts/serve_page.py --port "${PLAYFIELD_WEB_PORT:-}") || exit
         require_packages g++ cmake make pkg-config libpng-dev python3 "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}"
         mkdir -p build/run build/run-web
         log=build/run-web/build.log
@@ -42,9 +44,8 @@ case "${1:-}" in
             -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF \
             -DPLAYFIELD_ASSET_COMPILER="$PWD/build/run/tools/playfield-asset-compiler"
         build_quietly "$log" cmake --build build/run-web -j "$(nproc)" --target playfield-web-site
-        port=${PLAYFIELD_WEB_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
         echo "Playfield in a web browser: http://127.0.0.1:$port/ (serving $PWD/build/run-web/frontends/web/site; Ctrl+C stops)"
-        exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/run-web/frontends/web/site
+        exec python3 scripts/serve_page.py "$port" build/run-web/frontends/web/site
         ;;
     *)
         echo "usage: scripts/run.sh [--web]" >&2

@@ -8,12 +8,14 @@
 // pointing to --help on standard error).
 #include "frame_scaler.h"
 #include "frame_sink.h"
+#include "path_extension.h"
 #include "render_tasks.h"
 
 #include "demo_player.h"
 #include "driver/playlist.h"
 #include "host/standard_descriptors.h"
 #include "host/command_line.h"
+#include "host/quoted_path.h"
 
 #include <cstdio>
 #include <optional>
@@ -50,7 +52,8 @@ const std::string kUsage =
     "\n"
     "--export-assets  writes the nine images as DIR/NAME.rgb565, the message as\n"
     "                 DIR/text.bin and the character table as DIR/TransTable1.bin\n"
-    "--contact-sheet  writes one PNG: a frame of each of the five effects in a row\n";
+    "--contact-sheet  writes one PNG: a frame of each of the five effects in a row;\n"
+    "                 FILE ends in .png or has no extension (as /dev/stdout)\n";
 
 struct Request {
     enum class Task { frames, export_assets, contact_sheet } task = Task::frames;
@@ -89,7 +92,7 @@ std::string PlanFrames(Request& request) {
 
     if (run.out == "-" && run.format != FrameFormat::rgb565) return "only --format rgb565 can go to standard output";
     if (run.format == FrameFormat::png_file && run.count != 1)
-        return "--out " + run.out + " is one PNG file, for one frame; name a directory for " +
+        return "--out " + QuotedPath(run.out) + " is one PNG file, for one frame; name a directory for " +
                std::to_string(run.count) + " frames";
     if (run.format == FrameFormat::rgb565 && request.scale)
         return "--scale is for PNG and video; raw frames are always 320x240";
@@ -108,6 +111,9 @@ std::string Plan(Request& request) {
     if (request.export_directory) request.task = Request::Task::export_assets;
     if (request.contact_sheet) request.task = Request::Task::contact_sheet;
     if (request.task == Request::Task::frames) return PlanFrames(request);
+    if (request.contact_sheet && HasAnyExtension(*request.contact_sheet) && !IsPngPath(*request.contact_sheet))
+        return "--contact-sheet writes a PNG: " + QuotedPath(*request.contact_sheet) +
+               " is named for another kind of file";
     return {};
 }
 

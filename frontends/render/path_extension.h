@@ -14,3 +14,12 @@ inline bool HasExtension(const std::string& path, std::string_view extension) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
                                                   std::tolower(static_cast<unsigned char>(b)); });
 }
+
+// Whether the last name of the path has an extension at all: a dot after
+// its first character ("/dev/stdout" and ".profile" have none).
+inline bool HasAnyExtension(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    return dot != std::string::npos && dot > name;
+}

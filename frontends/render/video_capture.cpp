@@ -242,7 +242,7 @@ bool IsVideoPath(const std::string& path) { return ContainerOf(path) != nullptr;
 std::unique_ptr<FrameSink> OpenVideoCapture(const std::string& path, int scale, std::string& error) {
     const VideoContainer* container = ContainerOf(path);
     if (!container) {
-        error = "cannot tell the video format of " + path + " (use .mp4, .webm or .gif)";
+        error = "cannot tell the video format of " + QuotedPath(path) + " (use .mp4, .webm or .gif)";
         return nullptr;
     }
     auto capture = std::make_unique<VideoCapture>(path, *container, scale);

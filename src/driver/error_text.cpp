@@ -30,11 +30,15 @@ constexpr ErrorWords kErrorWords[] = {
     {EMFILE, "Too many open files"},
     {ENOTTY, "Inappropriate ioctl for device"},
     {ETXTBSY, "Text file busy"},
+    {EFBIG, "File too large"},
+    {ENOSPC, "No space left on device"},
     {EROFS, "Read-only file system"},
     {ENAMETOOLONG, "File name too long"},
     {ENOSYS, "Function not implemented"},
     {ELOOP, "Too many levels of symbolic links"},
     {EOVERFLOW, "Value too large for defined data type"},
+    {EOPNOTSUPP, "Operation not supported"},
+    {EDQUOT, "Disk quota exceeded"},
 };
 
 }  // namespace

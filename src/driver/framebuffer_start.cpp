@@ -55,6 +55,10 @@ void* StartFramebuffer(const char* device, const FramebufferCalls& calls, Silent
     }
     if (answered_variable && !FramebufferModeMatches(variable, fixed, complaint)) return nullptr;
     if (!FramebufferHoldsAFrame(node, complaint)) return nullptr;
+    if (node.kind == FramebufferNode::Kind::regular_file) {
+        const long reserved = calls.reserve_frame(descriptor);
+        if (KernelCallFailed(reserved)) return Refuse(complaint, "its blocks cannot be reserved", reserved);
+    }
 
     const long address = calls.map_frame(descriptor);
     if (KernelCallFailed(address)) return Refuse(complaint, "cannot be mapped", address);

@@ -1,16 +1,21 @@
 // The start-up every device program runs, written once: open the device
 // with O_RDWR alone, ask it for its mode, apply the mode check
 // (driver/framebuffer_mode.h) and the size rule
-// (driver/framebuffer_memory.h), map one frame. It makes its calls through
-// a table, which the Linux program fills with the C library's calls and
-// the GP2X program with its direct system calls, so both say the same
-// thing in the same words. It allocates nothing and needs no C library.
+// (driver/framebuffer_memory.h), reserve a regular file's blocks, map one
+// frame. It makes its calls through a table, which the Linux program fills
+// with the C library's calls and the GP2X program with its direct system
+// calls, so both say the same thing in the same words. It allocates
+// nothing and needs no C library.
 //
 // What is mapped: a device that answers the framebuffer queries, or a
-// regular file (a stand-in for one). Anything else is refused, but for
-// the handheld's framebuffer, which may not answer them: there a program
-// may take a character device that does not answer to be in the demo's
-// mode, with its size left to the mapping.
+// regular file (a stand-in for one). A regular file may be sparse, and a
+// write into a page that its full file system then cannot give it would
+// end the program with SIGBUS: the blocks of its first frame are reserved
+// before it is mapped, or it is refused in the system's words. Anything
+// else is refused, but for the handheld's framebuffer, which may not
+// answer the queries: there a program may take a character device that
+// does not answer to be in the demo's mode, with its size left to the
+// mapping.
 #pragma once
 
 #include "driver/message_line.h"
@@ -24,6 +29,9 @@ struct FramebufferCalls {
     // fstat: the file-type and permission bits (st_mode) and the length
     // (st_size).
     long (*file_status)(int descriptor, unsigned& file_mode, unsigned long long& file_length);
+    // The blocks of a regular file's bytes 0 to one frame, allocated as
+    // fallocate does (its length kept where it is longer).
+    long (*reserve_frame)(int descriptor);
     // mmap of one frame: no address hint, PROT_WRITE alone, MAP_SHARED,
     // offset 0.
     long (*map_frame)(int descriptor);

@@ -117,7 +117,8 @@ std::string CommandLine::Read(int argc, const char* const* argv) {
             }
         }
         const bool operand = argument.empty() || argument[0] != '-' || argument == "-";
-        if (operand && operands_.words != nullptr && operands_.words->size() < operands_.most) {
+        if (operand && operands_.words != nullptr) {
+            if (operands_.words->size() == operands_.most) return operands_.OneTooMany(argument);
             if (argument.empty()) return "an empty " + operands_.NameOf(operands_.words->size());
             operands_.words->emplace_back(argument);
             continue;
@@ -128,6 +129,14 @@ std::string CommandLine::Read(int argc, const char* const* argv) {
     if (operands_.words != nullptr && operands_.words->size() < operands_.least)
         return operands_.NameOf(operands_.words->size()) + " is needed";
     return {};
+}
+
+std::string CommandLine::OperandRule::OneTooMany(std::string_view extra) const {
+    if (most == 1) return "one " + NameOf(0) + " expected, not also " + Shown(extra);
+    std::string expected;
+    for (std::size_t i = 0; i < most; ++i) expected += (i == 0 ? "" : " ") + NameOf(i);
+    return (least == most ? "" : "at most ") + std::to_string(most) + " operands expected (" + expected +
+           "), not also " + Shown(extra);
 }
 
 std::string CommandLine::ReadOption(std::string_view argument, int& next, int argc, const char* const* argv) {

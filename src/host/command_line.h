@@ -3,7 +3,8 @@
 // An option with a value is spelt `--name VALUE` or `--name=VALUE` (the
 // next argument is the value, whatever it holds); a flag is `--name` alone
 // and takes no value; a word that does not begin with '-' (or is "-") is
-// an operand, where the program takes operands; any other word is a
+// an operand, where the program takes operands (one past the most it
+// takes is a fault that says how many it takes); any other word is a
 // fault. A number is decimal digits alone, within the option's range: no
 // sign, no space, no point, so "-0" and "+1" are refused. An option given
 // twice is a fault, or, where the program says so, its last value stands.
@@ -86,6 +87,8 @@ private:
         std::size_t least = 0, most = 0;
         std::vector<std::string>* words = nullptr;
         const std::string& NameOf(std::size_t index) const { return names[std::min(index, names.size() - 1)]; }
+        // The fault of an operand past the most.
+        std::string OneTooMany(std::string_view extra) const;
     } operands_;
     const StandingRequest* request_ = nullptr;
 };

@@ -47,33 +47,53 @@ int DescriptorSpelt(const std::string& path) {
     return -1;
 }
 
-// The descriptor that `path` names, itself or through symbolic links, or -1.
-int DescriptorNamed(const std::string& path) {
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether `path` is a symbolic link that the kernel's protected_symlinks
+// rule would not follow: one in a sticky, world-writable directory (such
+// as /tmp) owned by neither the process nor the directory's owner, which
+// anybody may have planted there.
+bool UntrustedLink(const std::string& path) {
+    struct stat link {}, directory {};
+    return lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+           stat(DirectoryOf(path).c_str(), &directory) == 0 && (directory.st_mode & S_ISVTX) != 0 &&
+           (directory.st_mode & S_IWOTH) != 0 && link.st_uid != geteuid() && link.st_uid != directory.st_uid;
+}
+
+// Where a path leads, followed from itself through each symbolic link up
+// to a name that is no link or spells a descriptor.
+struct Destination {
+    int descriptor = -1;          // the descriptor it names, or -1
+    bool untrusted_link = false;  // stopped at an untrusted link, which is not followed
+};
+
+Destination DestinationOf(const std::string& path) {
     std::string current = path;
     for (int link = 0; link < 40; ++link) {
-        const int descriptor = DescriptorSpelt(current);
-        if (descriptor >= 0) return descriptor;
+        if (const int descriptor = DescriptorSpelt(current); descriptor >= 0) return {descriptor, false};
+        if (UntrustedLink(current)) return {-1, true};
         char target[PATH_MAX];
         const ssize_t length = readlink(current.c_str(), target, sizeof target);
-        if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return -1;
+        if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return {};
         std::string next(target, static_cast<std::size_t>(length));
         const std::size_t slash = current.rfind('/');
         if (next[0] != '/' && slash != std::string::npos) next = current.substr(0, slash + 1) + next;
         current = next;
     }
-    return -1;
+    return {};
 }
+
+constexpr const char* kUntrustedLink =
+    "it leads through a link of another user's in a shared directory, which is not followed";
 
 // Why a path that exists cannot be written, or null if it can.
 const char* Unwritable(mode_t mode) {
     if (S_ISREG(mode) || IsStream(mode)) return nullptr;
     return FileKindName(mode);
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // A hidden name beside the path, named after it as far as a file name's
@@ -94,15 +114,18 @@ std::string FillPattern(std::string pattern) {
     return pattern;
 }
 
-// Gives the file open on `fd` the owner, group and mode of `replaced`, as
-// far as the process may: the owner only where it may give files away,
-// the group where it belongs to it. The owner comes first, since changing
-// it clears set-user-ID and set-group-ID bits.
-void TakeOwnerAndMode(int fd, const struct stat& replaced) {
-    if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+// Gives the file open on `fd` the permissions of `replaced`, without its
+// set-user-ID, set-group-ID and sticky bits, and, where `replaced` is the
+// file itself rather than one a link leads to, its owner and group, as far
+// as the process may: the owner only where it may give files away, the
+// group where it belongs to it. The owner comes first, since changing it
+// clears set-ID bits.
+void TakeOwnerAndMode(int fd, const struct stat& replaced, bool through_link) {
+    if (!through_link && fchown(fd, replaced.st_uid, replaced.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
         // Neither may be given: the file stays the process's own.
     }
-    if (fchmod(fd, replaced.st_mode & 07777) != 0) {
+    if (fchmod(fd, replaced.st_mode & 0777) != 0) {
         // A file system without modes keeps its own.
     }
 }
@@ -146,7 +169,9 @@ std::string OutputFile::Open() {
         return {};
     }
     if (path_.empty()) return "cannot write a file without a name";
-    if (const int descriptor = DescriptorNamed(path_); descriptor >= 0) return AdoptDescriptor(descriptor);
+    const Destination destination = DestinationOf(path_);
+    if (destination.untrusted_link) return Refusal(kUntrustedLink);
+    if (destination.descriptor >= 0) return AdoptDescriptor(destination.descriptor);
     struct stat existing {};
     if (replacing_ == Replacing::never) {
         if (lstat(path_.c_str(), &existing) == 0) return Refusal("it already exists");
@@ -248,13 +273,22 @@ std::string OutputFile::Commit() {
     if (fd_ < 0 && temporary_.empty()) return {};
 
     if (replacing_ == Replacing::allowed) {
-        struct stat existing {};
-        if (stat(path_.c_str(), &existing) == 0) {
-            if (!S_ISREG(existing.st_mode)) {
+        struct stat entry {};
+        if (lstat(path_.c_str(), &entry) == 0) {
+            const bool link = S_ISLNK(entry.st_mode);
+            if (link && DestinationOf(path_).untrusted_link) {
                 Abandon();
-                return Refusal("it is no longer a regular file");
+                return Refusal(kUntrustedLink);
             }
-            TakeOwnerAndMode(fd_, existing);
+            // The file itself, or the one the link leads to.
+            struct stat existing = entry;
+            if (!link || stat(path_.c_str(), &existing) == 0) {
+                if (!S_ISREG(existing.st_mode)) {
+                    Abandon();
+                    return Refusal("it is no longer a regular file");
+                }
+                TakeOwnerAndMode(fd_, existing, link);
+            }
         }
     }
     if (temporary_.empty()) {

@@ -15,18 +15,24 @@
 //   writer's file. Commit renames it over the path, if the path is then
 //   still absent, a regular file or such a link; a link is replaced, never
 //   written through, so what it led to stays as it was. The file takes the
-//   mode of the regular file it replaces, or that a replaced link led to
-//   (and its owner and group, where the process may give them); a new
-//   file gets 0666 less the umask. Until
-//   then the path keeps what it held, and a failure, a destroyed
-//   uncommitted file or an interruption by SIGINT, SIGTERM or SIGHUP
-//   removes a named temporary (interrupt_cleanup.h). With
-//   Replacing::never, anything at the path, even a dangling link, refuses
-//   the file, at Open and again at Commit.
+//   permissions of the regular file it replaces, or that a replaced link
+//   led to, never their set-user-ID, set-group-ID or sticky bits; it takes
+//   the owner and group of a regular file it replaces, where the process
+//   may give them, never those of a file a link led to. A new file gets
+//   0666 less the umask. Until then the path keeps what it held, and a
+//   failure, a destroyed uncommitted file or an interruption by SIGINT,
+//   SIGTERM or SIGHUP removes a named temporary (interrupt_cleanup.h).
+//   With Replacing::never, anything at the path, even a dangling link,
+//   refuses the file, at Open and again at Commit.
 // - a FIFO or a character device (/dev/null), or a link to one: written in
 //   place as a stream, as standard output is.
 // - anything else (a directory, a block device, a socket), and any
 //   descriptor or device that is a terminal: refused.
+// - a path that leads through a symbolic link in a sticky, world-writable
+//   directory (/tmp) owned by neither the process nor the directory's
+//   owner: refused, at Open and again at Commit, whatever the link leads
+//   to. Such a link is never followed, as the kernel's protected_symlinks
+//   rule has it, since anybody may have planted it there.
 //
 // A write to a stream whose reader has left fails with "Broken pipe"
 // instead of killing the program. No temporary is ever made in, nor

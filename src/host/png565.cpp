@@ -129,6 +129,7 @@ std::string ReadPng565(const std::string& path, Image565& image, std::vector<std
     std::vector<std::uint8_t> bytes;
     if (const std::string problem = ReadRegularFile(path, bytes); !problem.empty())
         return "cannot read " + shown + ": " + problem;
+    if (bytes.empty()) return "cannot read " + shown + ": the file is empty";
     DropColourSpaceChunks(bytes);
     png_image png;
     std::memset(&png, 0, sizeof png);

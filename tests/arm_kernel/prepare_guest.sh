@@ -10,10 +10,13 @@
 #   initramfs.cpio    busybox-static, PROGRAM as /playfield and init as /init
 # The packages are fetched once, with apt-get download under an APT
 # configuration of DIR's own (armhf lists, an empty status file: the host's
-# package state is neither read nor changed), and kept in DIR with the files
-# taken from them; the rest is made anew on every run. Runs for one DIR take
-# turns. Where the packages cannot be fetched, says why on standard output
-# and exits 77.
+# package state is neither read nor changed), and kept in DIR/packages with
+# their sums and the files taken from them and theirs; the rest is made anew
+# on every run. Every run checks the cache: packages that do not match their
+# sums are fetched again, files that do not match theirs taken from the
+# packages again, each repair said in one line on standard error. Runs for
+# one DIR take turns. Where the packages cannot be fetched, says why on
+# standard output and exits 77.
 set -euo pipefail
 dir=$1
 program=$2
@@ -57,13 +60,37 @@ END
     for package in "$new"/*.deb; do
         dpkg-deb --show --showformat='${Package} ${Version}\n' "$package" >>"$new/versions"
     done
-    # Only the kernel, the board's tree and busybox are kept, under plain names.
-    dpkg-deb --fsys-tarfile "$new/$kernel"_*.deb | tar -x -C "$new" --wildcards --transform='s|.*/||' \
-        './boot/vmlinuz-*' './usr/lib/linux-image-*/vexpress-v2p-ca15-tc1.dtb'
-    mv "$new"/vmlinuz-* "$new/vmlinuz"
-    dpkg-deb --fsys-tarfile "$new"/busybox-static_*.deb | tar -x -C "$new" --transform='s|.*/||' ./bin/busybox
+    # apt-get checked them against the archive's signed lists.
+    (cd "$new" && sha256sum -- *.deb >packages.sha256)
     mv "$new" "$dir/packages"
     rm -rf "$apt"
+}
+
+# Takes the kernel, the board's tree and busybox from the packages, under
+# plain names, with their sums.
+take_files() {
+    local taken=$packages/taken
+    rm -rf "$taken"
+    mkdir "$taken"
+    dpkg-deb --fsys-tarfile "$packages"/linux-image-*.deb | tar -x -C "$taken" --wildcards --transform='s|.*/||' \
+        './boot/vmlinuz-*' './usr/lib/linux-image-*/vexpress-v2p-ca15-tc1.dtb'
+    mv "$taken"/vmlinuz-* "$taken/vmlinuz"
+    dpkg-deb --fsys-tarfile "$packages"/busybox-static_*.deb | tar -x -C "$taken" --transform='s|.*/||' ./bin/busybox
+    (cd "$taken" && sha256sum -- * >../files.sha256.new)
+    mv "$taken"/* "$packages/"
+    rmdir "$taken"
+    mv "$packages/files.sha256.new" "$packages/files.sha256"
+}
+
+# The first thing wrong with the files that a sums file of the package
+# cache lists, as sha256sum says it; nothing where they all match.
+mismatch() {
+    local said
+    if [ ! -f "$packages/$1" ]; then
+        echo "$1 is missing"
+    elif ! said=$(cd "$packages" && sha256sum --check --strict --quiet "$1" 2>&1); then
+        echo "${said%%$'\n'*}"
+    fi
 }
 
 # Writes standard input to FILE whole, for a test that may be reading it.
@@ -72,8 +99,24 @@ publish() {
     mv "$1.new" "$1"
 }
 
-[ -d "$dir/packages" ] || fetch_packages
 packages=$dir/packages
+if [ -d "$packages" ]; then
+    wrong=$(mismatch packages.sha256)
+    if [ -n "$wrong" ]; then
+        echo "prepare_guest.sh: the package cache $packages is damaged ($wrong): fetching the packages again" >&2
+        rm -rf "$packages"
+    fi
+fi
+[ -d "$packages" ] || fetch_packages
+if [ ! -f "$packages/files.sha256" ]; then
+    take_files  # a new cache
+else
+    wrong=$(mismatch files.sha256)
+    if [ -n "$wrong" ]; then
+        echo "prepare_guest.sh: the files taken from the packages in $packages are damaged ($wrong): taking them again" >&2
+        take_files
+    fi
+fi
 
 dtc -q -I dtb -O dts -o "$dir/packaged.dts" "$packages/vexpress-v2p-ca15-tc1.dtb"
 cat "$dir/packaged.dts" "$here/panel.dtsi" | dtc -q -I dts -O dtb - | publish "$dir/32bpp.dtb"

@@ -1,7 +1,8 @@
 // What the asset compiler is given to read: anything but a regular file is
 // refused in one line saying what it is, at once (a FIFO without a writer
-// once held it forever), and a PNG's gamma and colour-space chunks do not
-// change its samples, which are the image.
+// once held it forever), an output that is the source itself is refused
+// however it is named (it was once overwritten with C++), and a PNG's gamma
+// and colour-space chunks do not change its samples, which are the image.
 #include "assets/images.h"
 #include "host/png565.h"
 #include "tests/support/child_process.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -22,6 +24,15 @@ constexpr const char* kImage = "vertical_rainbow";
 
 Finished Compile(const std::string& png, const std::string& output) {
     return RunToEnd({PLAYFIELD_ASSET_COMPILER, kImage, png, output}, {}, std::chrono::seconds(20));
+}
+
+// The image as compiled in.
+Image565 CompiledImage() {
+    const ImageInfo& info = *std::find_if(std::begin(asset_images), std::end(asset_images),
+                                          [](const ImageInfo& i) { return std::string(i.name) == kImage; });
+    Image565 image(info.name, info.width, info.height, info.foreground);
+    std::copy(info.pixels, info.pixels + info.width * info.height, image.pixels.begin());
+    return image;
 }
 
 struct NotAFile {
@@ -52,6 +63,50 @@ INSTANTIATE_TEST_SUITE_P(Table, AssetCompilerSource,
                          testing::Values(NotAFile{"directory", "a directory"}, NotAFile{"fifo", "a FIFO"}),
                          [](const testing::TestParamInfo<NotAFile>& info) { return std::string(info.param.what); });
 
+// How the output names the source.
+enum class SourceAgain { same_path, symbolic_link, hard_link };
+
+struct OutputThatIsTheSource {
+    const char* what;
+    SourceAgain naming;
+};
+
+void PrintTo(const OutputThatIsTheSource& o, std::ostream* os) { *os << o.what; }
+
+class AssetCompilerOutput : public testing::TestWithParam<OutputThatIsTheSource> {};
+
+TEST_P(AssetCompilerOutput, ThatIsTheSourceIsRefusedInOneLine) {
+    ScratchDirectory scratch;
+    const std::string source = scratch / "source.png", output = scratch / "out.cpp";
+    ASSERT_EQ(WritePng565(CompiledImage(), source), "");
+    const std::string png = ReadFile(source);
+    std::vector<std::string> left = {"source.png"};
+    std::string named = source;
+    if (GetParam().naming != SourceAgain::same_path) {
+        named = output;
+        left.insert(left.begin(), "out.cpp");
+        if (GetParam().naming == SourceAgain::symbolic_link) {
+            ASSERT_EQ(symlink(source.c_str(), output.c_str()), 0);
+        } else {
+            ASSERT_EQ(link(source.c_str(), output.c_str()), 0);
+        }
+    }
+    const Finished run = Compile(source, named);
+
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "playfield-asset-compiler: cannot write " + named + ": it is the source itself\n");
+    EXPECT_TRUE(ReadFile(source) == png) << "the source was written over";
+    EXPECT_EQ(ListDirectory(scratch.path()), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AssetCompilerOutput,
+                         testing::Values(OutputThatIsTheSource{"same_path", SourceAgain::same_path},
+                                         OutputThatIsTheSource{"symbolic_link", SourceAgain::symbolic_link},
+                                         OutputThatIsTheSource{"hard_link", SourceAgain::hard_link}),
+                         [](const testing::TestParamInfo<OutputThatIsTheSource>& info) {
+                             return std::string(info.param.what);
+                         });
+
 // A chunk as PNG frames it: length, type, data, and the checksum of type
 // and data.
 std::string Chunk(const std::string& type, const std::string& data) {
@@ -78,10 +133,7 @@ class AssetCompilerColourChunks : public testing::TestWithParam<ColourChunk> {};
 
 TEST_P(AssetCompilerColourChunks, LeaveTheSamplesAsTheyAre) {
     ScratchDirectory scratch;
-    const ImageInfo& info = *std::find_if(std::begin(asset_images), std::end(asset_images),
-                                          [](const ImageInfo& i) { return std::string(i.name) == kImage; });
-    Image565 image(info.name, info.width, info.height, info.foreground);
-    std::copy(info.pixels, info.pixels + info.width * info.height, image.pixels.begin());
+    const Image565 image = CompiledImage();
     const std::string plain = scratch / "plain.png", source = scratch / "source.png";
     ASSERT_EQ(WritePng565(image, plain), "");
     std::string bytes = ReadFile(plain);

@@ -1,7 +1,9 @@
 // The start-up sequence every device program runs, over a table of calls
 // that stand for a device: what is mapped and what is refused, in which
 // words, under each rule for a device that answers no framebuffer query;
-// and that the words for an error number are the C library's.
+// that a regular file's blocks, and only a regular file's, are reserved
+// before it is mapped; and that the words for an error number are the C
+// library's.
 #include "driver/error_text.h"
 #include "driver/framebuffer_start.h"
 
@@ -24,6 +26,7 @@ struct StandIn {
     bool answers_fixed = true, answers_variable = true;
     unsigned memory = 153600;
     unsigned width = 320;  // of the mode it reports
+    int reserve_error = 0;  // for any node asked to reserve its blocks
     int map_error = 0;
 };
 
@@ -56,6 +59,7 @@ const FramebufferCalls kStandInCalls = {
         file_length = device.file_length;
         return 0L;
     },
+    [](int) { return -static_cast<long>(device.reserve_error); },
     [](int) {
         return device.map_error != 0 ? -static_cast<long>(device.map_error) : reinterpret_cast<long>(frame);
     },
@@ -133,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                   With(Silent(), [](StandIn& d) { d.map_error = ENODEV; }), kNotAnswering,
                   "cannot be mapped: No such device"},
         StartCase{"a regular file of a frame", RegularFile(153600), "", ""},
+        StartCase{"a sparse regular file on a full file system",
+                  With(RegularFile(153600), [](StandIn& d) { d.reserve_error = ENOSPC; }),
+                  "its blocks cannot be reserved: No space left on device",
+                  "its blocks cannot be reserved: No space left on device"},
+        StartCase{"a framebuffer, which has no blocks to reserve",
+                  With({}, [](StandIn& d) { d.reserve_error = ENOSPC; }), "", ""},
         StartCase{"a regular file short of a frame", RegularFile(153599),
                   "the file holds 153599 bytes; one frame needs 153600",
                   "the file holds 153599 bytes; one frame needs 153600"},

@@ -2,7 +2,7 @@
 // emulator in a mount namespace of its own: /dev is a directory of the test
 // holding the case's fb0 (none, a directory, a file too small for a frame,
 // a FIFO, a device that answers no framebuffer query and cannot be
-// mapped), and /usr is, in half the cases, a stand-in of the
+// mapped, a sparse file on a full file system), and /usr is, in half the cases, a stand-in of the
 // system's own /usr that also holds the handheld's menu directory gp2x with
 // a gp2xmenu that says where and as what it was started. The program says
 // why on standard error in one line, then starts the menu from its
@@ -22,7 +22,7 @@
 
 namespace {
 
-enum class Stand { nothing, directory, short_file, fifo, null_device };
+enum class Stand { nothing, directory, short_file, fifo, null_device, sparse_file_on_a_full_file_system };
 
 struct StartUpFailure {
     const char* why;
@@ -33,6 +33,7 @@ struct StartUpFailure {
 void PrintTo(const StartUpFailure& failure, std::ostream* os) { *os << failure.why; }
 
 constexpr int kShortFileBytes = 1000;
+constexpr long long kFrameBytes = 320 * 240 * 2;
 constexpr const char* kMenuMark = "menu started in /usr/gp2x as ./gp2xmenu\n";
 
 class Gp2xStartUp : public testing::TestWithParam<std::tuple<StartUpFailure, bool>> {
@@ -69,7 +70,11 @@ protected:
 
 TEST_P(Gp2xStartUp, SaysWhyThenStartsTheMenuOrExitsOne) {
     ChildOptions options;
-    options.setup = [binds = Binds()] { return EnterMountNamespace(binds); };
+    const bool full = failure().stand == Stand::sparse_file_on_a_full_file_system;
+    options.setup = [binds = Binds(), full, dev = scratch_ / "dev"] {
+        return EnterPrivateMountNamespace() && (!full || MountFullFileSystem(dev, "fb0", kFrameBytes)) &&
+               Bind(binds);
+    };
     const Finished run = RunToEnd(EmulatedDeviceCommand(PLAYFIELD_GP2X_PROGRAM), options);
     if (run.exit_code == kSetupUnavailable) GTEST_SKIP() << kNoMountNamespace;
 
@@ -80,7 +85,7 @@ TEST_P(Gp2xStartUp, SaysWhyThenStartsTheMenuOrExitsOne) {
 
 std::string CaseName(const testing::TestParamInfo<Gp2xStartUp::ParamType>& info) {
     static constexpr const char* kStandNames[] = {"NoDevice", "Directory", "FileOf1000Bytes", "Fifo",
-                                                  "DeviceThatCannotBeMapped"};
+                                                  "DeviceThatCannotBeMapped", "SparseFileOnAFullFileSystem"};
     return std::string(kStandNames[static_cast<int>(std::get<0>(info.param).stand)]) +
            (std::get<1>(info.param) ? "_WithMenu" : "_WithoutMenu");
 }
@@ -94,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "the file holds 1000 bytes; one frame needs 153600"},
                                      StartUpFailure{"a FIFO", Stand::fifo, "neither a framebuffer nor a regular file"},
                                      StartUpFailure{"a device that cannot be mapped", Stand::null_device,
-                                                    "cannot be mapped: No such device"}),
+                                                    "cannot be mapped: No such device"},
+                                     StartUpFailure{"a sparse file on a full file system",
+                                                    Stand::sparse_file_on_a_full_file_system,
+                                                    "its blocks cannot be reserved: No space left on device"}),
                      testing::Bool()),
     CaseName);
 
@@ -114,6 +122,27 @@ TEST(Gp2xStartUpStreams, WithStandardErrorClosedWritesNothingIntoTheDevice) {
 
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(ReadFile(dev + "/fb0") == too_small) << "the framebuffer now holds: " << ReadFile(dev + "/fb0");
+}
+
+// A sparse file on a file system that cannot reserve blocks ahead (a
+// ramfs): the program writes the frame to make them, as kernels without
+// fallocate (the handheld's own) need too, and plays on.
+TEST(Gp2xStartUpStreams, PlaysIntoASparseFileWhereBlocksCannotBeReserved) {
+    ScratchDirectory scratch;
+    const std::string dev = scratch / "dev";
+    std::filesystem::create_directory(dev);
+    ChildOptions options;
+    options.setup = [dev] {
+        return EnterPrivateMountNamespace() && MountFileSystemWithoutReservations(dev, "fb0", kFrameBytes) &&
+               Bind({{dev, "/dev"}});
+    };
+    ChildProcess child(EmulatedDeviceCommand(PLAYFIELD_GP2X_PROGRAM), options);
+    const bool ended = child.Wait(std::chrono::seconds(3));
+    child.Kill();
+    if (child.exit_code() == kSetupUnavailable) GTEST_SKIP() << kNoMountNamespace;
+
+    EXPECT_FALSE(ended) << "the program ended: " << child.standard_error();
+    EXPECT_EQ(child.standard_error(), "");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(CommandLine, TakesOperandsBetweenOptionsUpToItsMostAndNoFewerThanItsLeast) 
     words.clear();
     EXPECT_EQ(read({"--flag"}, words), "DIR is needed");
     words.clear();
-    EXPECT_EQ(read({"a", "b", "c", "d"}, words), "unknown argument 'd'");
+    EXPECT_EQ(read({"a", "b", "c", "d"}, words), "at most 3 operands expected (DIR NAME NAME), not also 'd'");
     words.clear();
     EXPECT_EQ(read({""}, words), "an empty DIR");
     words.clear();

@@ -1,9 +1,11 @@
 // The device program's start-up: how it ends when "/dev/fb0" is missing,
 // no framebuffer (a character device that answers no framebuffer query, a
-// FIFO) or too small for a frame, and that it plays into a regular file
-// standing in for one. The device cases run the program in a
-// mount namespace of its own whose /dev holds only the framebuffer
-// stand-in of the case.
+// FIFO), too small for a frame, or a sparse file on a full file system
+// (whose first write into the mapping once ended it by SIGBUS), and that it
+// plays into a regular file standing in for one, a sparse one on a file
+// system that cannot reserve blocks ahead too. The device cases run the
+// program in a mount namespace of its own whose /dev holds only the
+// framebuffer stand-in of the case.
 #include "tests/support/child_process.h"
 #include "tests/support/mount_namespace.h"
 #include "programs.h"
@@ -18,7 +20,16 @@
 namespace {
 
 // What stands at /dev/fb0 in the program's namespace.
-enum class Stand { nothing, directory, null_device, zero_device, fifo, regular_file };
+enum class Stand {
+    nothing,
+    directory,
+    null_device,
+    zero_device,
+    fifo,
+    regular_file,
+    sparse_file_on_a_full_file_system,
+    sparse_file_without_reservations,  // on a ramfs
+};
 
 struct DeviceCase {
     Stand stand;
@@ -26,7 +37,8 @@ struct DeviceCase {
 };
 
 // The child's namespace: its /dev a directory of the scratch directory
-// holding only the stand-in, made here.
+// holding only the stand-in, made here, or, for a sparse file, made by the
+// child on a file system mounted there in its namespace alone.
 ChildOptions InNamespace(const DeviceCase& device) {
     const std::string dev = device.scratch + "/dev";
     std::filesystem::create_directory(dev);
@@ -49,10 +61,22 @@ ChildOptions InNamespace(const DeviceCase& device) {
                                                               : device.scratch + "/fb0",
                          dev + "/fb0"});
         break;
+    case Stand::sparse_file_on_a_full_file_system:
+    case Stand::sparse_file_without_reservations:
+        break;
     }
     binds.push_back({dev, "/dev"});
     ChildOptions options;
-    options.setup = [binds] { return EnterMountNamespace(binds); };
+    const Stand stand = device.stand;
+    options.setup = [binds, dev, stand] {
+        if (!EnterPrivateMountNamespace()) return false;
+        if (stand == Stand::sparse_file_on_a_full_file_system && !MountFullFileSystem(dev, "fb0", kFrameBytes))
+            return false;
+        if (stand == Stand::sparse_file_without_reservations &&
+            !MountFileSystemWithoutReservations(dev, "fb0", kFrameBytes))
+            return false;
+        return Bind(binds);
+    };
     return options;
 }
 
@@ -96,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UnusableDevice{"a file short of a frame", Stand::regular_file,
                                    "the file holds 1000 bytes; one frame needs 153600", 1000},
                     UnusableDevice{"a file one byte short", Stand::regular_file,
-                                   "the file holds 153599 bytes; one frame needs 153600", kFrameBytes - 1}));
+                                   "the file holds 153599 bytes; one frame needs 153600", kFrameBytes - 1},
+                    UnusableDevice{"a sparse file on a full file system", Stand::sparse_file_on_a_full_file_system,
+                                   "its blocks cannot be reserved: No space left on device"}));
 
 // A regular file does not answer the mode query and maps like memory: the
 // program goes on and plays into it.
@@ -119,6 +145,20 @@ TEST(DeviceProgram, PlaysIntoARegularFile) {
     EXPECT_EQ(child.standard_error(), "");
     EXPECT_EQ(frame.size(), kFrameBytes);
     EXPECT_NE(frame, std::string(kFrameBytes, '\0')) << "no frame reached the device";
+}
+
+// A sparse file where blocks cannot be reserved ahead, only had by writing
+// (the file lies in the program's namespace alone): the program makes them
+// and plays on.
+TEST(DeviceProgram, PlaysIntoASparseFileWhereBlocksCannotBeReserved) {
+    ScratchDirectory scratch;
+    ChildProcess child({kDeviceProgram}, InNamespace({Stand::sparse_file_without_reservations, scratch.path()}));
+    const bool ended = child.Wait(std::chrono::seconds(2));
+    child.Kill();
+    if (NoNamespace(child)) GTEST_SKIP() << kNoMountNamespace;
+
+    EXPECT_FALSE(ended) << "the program ended: " << child.standard_error();
+    EXPECT_EQ(child.standard_error(), "");
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ ProgramFacts FactsOf(Program program) {
 
 struct BadArguments {
     Program program;
-    std::vector<std::string> arguments;  // "@" stands for a path in the scratch directory
-    const char* reason;
+    std::vector<std::string> arguments;  // "@" stands for scratch/out, "@.gif" for scratch/out.gif
+    const char* reason;  // "@" as in the arguments
 };
 
 void PrintTo(const BadArguments& bad, std::ostream* os) {
@@ -53,11 +53,13 @@ TEST_P(ProgramArguments, SayTheFaultInTheSameWordsAndPointToHelp) {
     ScratchDirectory scratch;
     std::vector<std::string> argv = {program.path};
     for (const std::string& argument : GetParam().arguments)
-        argv.push_back(argument == "@" ? scratch / "out" : argument);
+        argv.push_back(argument.starts_with("@") ? scratch / ("out" + argument.substr(1)) : argument);
     const Finished run = RunToEnd(argv);
 
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.err, std::string(program.name) + ": " + GetParam().reason + "\n" + program.name + ": '" +
+    std::string reason = GetParam().reason;
+    if (const std::size_t at = reason.find('@'); at != std::string::npos) reason.replace(at, 1, scratch / "out");
+    EXPECT_EQ(run.err, std::string(program.name) + ": " + reason + "\n" + program.name + ": '" +
                            program.name + " --help' shows the usage\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{});
@@ -71,14 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{Program::art, {"@", "--speed=2"}, "unknown argument '--speed=2'"},
         BadArguments{Program::asset_sheet, {"@", "--speed=2"}, "unknown argument '--speed=2'"},
         BadArguments{Program::render, {"--out", "@", "extra"}, "unknown argument 'extra'"},
-        BadArguments{Program::asset_sheet, {"@", "extra"}, "unknown argument 'extra'"},
+        BadArguments{Program::asset_sheet, {"@", "b.png"}, "one OUTPUT.png expected, not also 'b.png'"},
+        BadArguments{Program::render, {"--contact-sheet", "@.gif"},
+                     "--contact-sheet writes a PNG: @.gif is named for another kind of file"},
         BadArguments{Program::render, {"--out"}, "--out needs a value"},
         BadArguments{Program::render, {"--out="}, "--out needs a path"},
         BadArguments{Program::render, {"--scale=-0", "--out", "@"},
                      "--scale needs a whole number from 1 to 16, not '-0'"},
         BadArguments{Program::render, {"--start", "+0", "--out", "@"},
                      "--start needs a whole number from 0 to 1000000000, not '+0'"},
-        BadArguments{Program::asset_compiler, {"sinus", "a.png", "@", "extra"}, "unknown argument 'extra'"},
+        BadArguments{Program::asset_compiler, {"sinus", "a.png", "@", "extra"},
+                     "3 operands expected (NAME SOURCE.png OUTPUT.cpp), not also 'extra'"},
         BadArguments{Program::asset_compiler, {}, "NAME is needed"},
         BadArguments{Program::asset_compiler, {"sinus"}, "SOURCE.png is needed"},
         BadArguments{Program::asset_compiler, {"sinus", "a.png"}, "OUTPUT.cpp is needed"},

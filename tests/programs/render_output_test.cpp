@@ -100,14 +100,15 @@ TEST(RenderOutput, FrameNamesOfARunSortInItsOrderPastAMillion) {
 
 TEST(RenderOutput, ProgressBarOnlyOnATerminal) {
     ScratchDirectory scratch;
-    const std::string render = kRenderProgram + " --frames 300 --format rgb565 --out " + (scratch / "f.rgb565");
-    const Finished quiet = RunToEnd({"/bin/sh", "-c", render});
+    const std::vector<std::string> render = {kRenderProgram, "--frames", "300", "--format", "rgb565",
+                                             "--out", scratch / "f.rgb565"};
+    const Finished quiet = RunToEnd(render);
     EXPECT_EQ(quiet.exit_code, 0);
     EXPECT_EQ(quiet.err, "") << "no bar when standard error is a file";
 
     // script(1) runs the renderer with a terminal as its standard error.
     if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "script(1) is not installed";
-    const Finished shown = RunToEnd({"/usr/bin/script", "-qec", render, "/dev/null"});
+    const Finished shown = RunToEnd({"/usr/bin/script", "-qec", ShellCommand(render), "/dev/null"});
     if (shown.exit_code != 0) GTEST_SKIP() << "script(1) could not run the renderer on a terminal: " << shown.out;
     EXPECT_NE(shown.out.find("\r[##############################] 100%  frame 300 of 300"), std::string::npos)
         << shown.out;

@@ -5,7 +5,8 @@ ordered; the programs in them (the .gpe the GP2X tests checked, each static
 program playing under its emulator as its build's frames test runs it, the
 web page's folder as the web build made it), each carrying the version and no
 path of the machine; and the same bytes from a second packaging of copies
-dated and moded otherwise, in another time zone.
+dated and moded otherwise, in another time zone, with a file in the site's
+folder that is not the page's.
 
     release_test.py BUILDS RENDERER
 
@@ -92,13 +93,18 @@ class Release(unittest.TestCase):
             self.name("-gp2x.zip"): [("playfield/", FOLDER), ("playfield/README.txt", TEXT),
                                      ("playfield/playfield.gpe", PROGRAM)],
             self.name("-web.zip"): [("playfield/", FOLDER)] + [
-                (f"playfield/{page}", TEXT) for page in ("index.html", "playfield.js", "playfield.wasm")],
+                (f"playfield/{page}", TEXT) for page in sorted(["README.txt", *self.page_files()])],
         }
         for board in package.BOARDS:
             folder = self.board_folder(board)
             listings[folder + ".tar.gz"] = [(folder + "/", FOLDER), (folder + "/README.txt", TEXT),
                                             (folder + "/playfield", PROGRAM)]
         return listings
+
+    @staticmethod
+    def page_files():
+        """The files of the page's folder, as its build lists them."""
+        return (BUILDS / package.WEB.preset / package.WEB_FILES).read_text().split()
 
     def carries_the_version(self, program):
         line = f"playfield {self.version}\0".encode()
@@ -154,9 +160,13 @@ class Release(unittest.TestCase):
     def test_the_web_folder_is_the_web_builds(self):
         site = BUILDS / package.WEB.preset / package.WEB.path
         web = self.files[self.name("-web.zip")]
-        for page in sorted(site.iterdir()):
-            with self.subTest(page=page.name):
-                self.assertEqual(zip_member(web, f"playfield/{page.name}"), page.read_bytes())
+        self.assertEqual(sorted(self.page_files()), ["index.html", "playfield.js", "playfield.wasm"])
+        for page in self.page_files():
+            with self.subTest(page=page):
+                self.assertEqual(zip_member(web, f"playfield/{page}"), (site / page).read_bytes())
+        readme = zip_member(web, "playfield/README.txt").decode()
+        self.assertIn(f"Playfield {self.version} for web browsers", readme)
+        self.assertNotIn("$", readme)
 
     def test_each_static_program_plays_under_its_emulator(self):
         for board in package.BOARDS:
@@ -192,6 +202,9 @@ class Release(unittest.TestCase):
                 copy.parent.mkdir(parents=True, exist_ok=True)
                 shutil.copyfile(source, copy)
             copy.chmod(0o700)
+        shutil.copyfile(BUILDS / package.WEB.preset / package.WEB_FILES, copies / package.WEB.preset / package.WEB_FILES)
+        # What else lies in the site's folder is not the page's.
+        (copies / package.WEB.preset / package.WEB.path / "notes.txt").write_text("not the page's\n")
         again = self.scratch / "again"
         umask = os.umask(0o077)
         try:

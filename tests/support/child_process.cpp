@@ -153,3 +153,13 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
+
+std::string ShellCommand(const std::vector<std::string>& argv) {
+    std::string command;
+    for (const std::string& word : argv) {
+        command += command.empty() ? "'" : " '";
+        for (const char c : word) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += '\'';
+    }
+    return command;
+}

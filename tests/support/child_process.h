@@ -95,3 +95,7 @@ Finished RunToEnd(const std::vector<std::string>& argv, const ChildOptions& opti
 
 // The lines of a child's output, without their newlines.
 std::vector<std::string> Lines(const std::string& text);
+
+// A shell's command line that runs `argv` as it stands, for a program that
+// takes a command as one string (script -c): each word in single quotes.
+std::string ShellCommand(const std::vector<std::string>& argv);

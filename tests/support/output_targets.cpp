@@ -1,6 +1,8 @@
 // Making the output targets: nodes, links, sockets and mounts.
 #include "tests/support/output_targets.h"
 
+#include "tests/support/mount_namespace.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -36,18 +38,6 @@ bool BindSocket(const std::string& path) {
     const bool bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0) close(fd);
     return bound;
-}
-
-// Writes into a file of `directory` until its file system is full.
-bool FillUp(const std::string& directory) {
-    const int fd = open((directory + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return false;
-    const std::string block(4096, 'f');
-    while (write(fd, block.data(), block.size()) > 0) {
-    }
-    const bool full = errno == ENOSPC;
-    close(fd);
-    return full;
 }
 
 }  // namespace
@@ -160,8 +150,8 @@ OutputTarget::OutputTarget(TargetKind kind, const std::string& name)
             unavailable_ = kNoMounts;
             break;
         }
-        mounted_ = mount("playfield-full", place_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
-        made(mounted_ && FillUp(place_), "cannot mount a small tmpfs and fill it");
+        mounted_ = MountFullFileSystem(place_);
+        made(mounted_, "cannot mount a small tmpfs and fill it");
         fixtures_.push_back("filler");
         break;
     }

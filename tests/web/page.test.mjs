@@ -8,8 +8,9 @@
 // there; the canvas keeps whole multiples of its size; the pacing holds
 // 60 frames per second on any display rate; Save downloads the frame as a
 // 320 x 240 PNG; the console stays free of warnings and errors; and a page
-// opened from disk, or served with a broken module or none, says why it
-// cannot play.
+// opened from disk, or served with a broken module or none, or with a
+// script that is missing, not served as JavaScript or cut short, says why
+// it cannot play.
 //
 //   node page.test.mjs SITE-DIR PLAYFIELD-RENDER CHROMIUM NODE-MODULES-DIR SCREENSHOT.png
 import assert from 'node:assert/strict';
@@ -32,15 +33,20 @@ const kFramesToCompare = [0, 500, 1500, 3000, 5000, 6000, 7300, 9000];
 const kContentTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 // The folder as any static web server serves it; `replaced` maps a path
-// to the bytes served in its place, or to null for a file that is missing.
+// to what is served in its place: the bytes, { body, type } for bytes of
+// another type, or null for a file that is missing.
 function serveFolder(dir, replaced = {}) {
     const server = createServer(async (request, response) => {
         const path = normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
         const file = join(dir, path.endsWith('/') ? `${path}index.html` : path);
         try {
-            if (replaced[path] === null) throw new Error('missing');
-            const body = replaced[path] ?? await readFile(file);
-            response.writeHead(200, { 'Content-Type': kContentTypes[extname(file)] ?? 'application/octet-stream' });
+            const replacement = replaced[path];
+            if (replacement === null) throw new Error('missing');
+            const { body, type } = replacement?.type ? replacement : {
+                body: replacement ?? await readFile(file),
+                type: kContentTypes[extname(file)] ?? 'application/octet-stream',
+            };
+            response.writeHead(200, { 'Content-Type': type });
             response.end(body);
         } catch {
             response.writeHead(404).end();
@@ -385,10 +391,20 @@ test('opened from disk, the page says that it must be served', async () => {
 // The smallest module there is: the header alone, with no export at all.
 const kEmptyModule = Buffer.from([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]);
 
-for (const [what, wasm, says] of [['a module without the exports', kEmptyModule, /exports no memory\)\.$/],
-                                  ['no module', null, /playfield\.wasm: 404/]]) {
+// The page's script cut short, as a file broken on its way to the server.
+const script = await readFile(join(siteDir, 'playfield.js'));
+const kTruncatedScript = script.subarray(0, script.length / 2);
+
+for (const [what, path, served, says] of [
+    ['a module without the exports', '/playfield.wasm', kEmptyModule, /exports no memory\)\.$/],
+    ['no module', '/playfield.wasm', null, /playfield\.wasm: 404/],
+    ['no script', '/playfield.js', null, /could not be loaded \(playfield\.js: 404 Not Found\)\.$/],
+    ['the script as text/plain', '/playfield.js', { body: script, type: 'text/plain' },
+     /could not be loaded \(playfield\.js is served as text\/plain, not as JavaScript\)\.$/],
+    ['the script cut short', '/playfield.js', kTruncatedScript,
+     /could not be loaded \(playfield\.js is cut short or broken: SyntaxError: .+\)\.$/]]) {
     test(`served with ${what}, the page says why it cannot play`, async () => {
-        const broken = await serveFolder(siteDir, { '/playfield.wasm': wasm });
+        const broken = await serveFolder(siteDir, { [path]: served });
         try {
             const text = await statusOf(`http://127.0.0.1:${broken.address().port}/`, /could not be loaded/);
             assert.match(text, says);

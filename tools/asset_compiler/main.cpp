@@ -6,7 +6,8 @@
 // A PNG that breaks a law fails with one line naming the file, the pixel
 // and the law (a wrong size is refused from the header, before any pixel
 // is read); OUTPUT is then left as it was. OUTPUT is written as every
-// program of the project writes a file (host/output_file.h).
+// program of the project writes a file (host/output_file.h), but never
+// over SOURCE itself (the same file by another name or a link too).
 #include "asset_compiler/generated_source.h"
 #include "asset_compiler/image_rules.h"
 #include "host/standard_descriptors.h"
@@ -14,6 +15,8 @@
 #include "host/output_file.h"
 #include "host/png565.h"
 #include "host/quoted_path.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -31,6 +34,13 @@ int WriteSource(const std::string& path, const std::string& text) {
     return error.empty() ? 0 : Fail(error);
 }
 
+// Whether both paths name one file that exists.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +55,7 @@ int main(int argc, char** argv) {
     const std::string& path = words[1];
     const ImageRules* rules = FindImageRules(words[0]);
     if (!rules) return Fail("no image is called " + QuotedPath(words[0]));
+    if (SameFile(path, words[2])) return Fail("cannot write " + QuotedPath(words[2]) + ": it is the source itself");
     Image565 image;
     std::vector<std::uint8_t> alpha;
     const std::string read_error =
@@ -52,5 +63,5 @@ int main(int argc, char** argv) {
     if (!read_error.empty()) return Fail(read_error);
     const std::string violation = FirstViolation(*rules, image, alpha);
     if (!violation.empty()) return Fail(QuotedPath(path) + ": " + violation);
-    return WriteSource(words[2], ImageSource(*rules, image));
+    return WriteSource(words[2], ImageSource(*rules, image, path));
 }

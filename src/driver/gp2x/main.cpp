@@ -18,6 +18,7 @@
 #include "driver/screen.h"
 
 #include <asm-generic/errno-base.h>
+#include <asm-generic/errno.h>
 #include <asm-generic/fcntl.h>
 #include <linux/mman.h>
 
@@ -50,6 +51,23 @@ void FillClosedStandardDescriptors() {
     }
 }
 
+// Reserves the frame's blocks, or, where the kernel or the file system has
+// no call for it, writes the frame as zeros to make them, as the C
+// library's posix_fallocate does: the file is still at its start, and the
+// demo draws over every byte.
+long ReserveFrame(int descriptor) {
+    const long reserved = SysFallocate(descriptor, 0, 0, kFramebufferBytes);
+    if (reserved != -ENOSYS && reserved != -EOPNOTSUPP) return reserved;
+    static const char kZeroRow[kScreenStrideBytes] = {};
+    for (long left = kFramebufferBytes; left > 0;) {
+        const long written = SysWrite(descriptor, kZeroRow, left < kScreenStrideBytes ? left : kScreenStrideBytes);
+        if (KernelCallFailed(written)) return written;
+        if (written == 0) return -ENOSPC;
+        left -= written;
+    }
+    return 0;
+}
+
 const FramebufferCalls kSystemCalls = {
     [](const char* path) { return SysOpen(path, O_RDWR); },
     SysIoctl,
@@ -60,6 +78,7 @@ const FramebufferCalls kSystemCalls = {
         file_length = status.st_size;
         return result;
     },
+    ReserveFrame,
     [](int descriptor) {
         const SysMmapArguments mapping = {0, kFramebufferBytes, PROT_WRITE, MAP_SHARED,
                                           static_cast<unsigned long>(descriptor), 0};

@@ -30,4 +30,20 @@
         system_call SysMmap, 90                 @ the old mmap: r0 points at its six arguments
         system_call SysFstat, 108
 
+@ fallocate(fd, mode, offset, length) takes six words: offset in r2 and r3,
+@ length in r4 and r5, where the procedure call standard leaves it on the
+@ stack.
+        .section .text.SysFallocate, "ax", %progbits
+        .global SysFallocate
+        .type   SysFallocate, %function
+        .align  2
+SysFallocate:
+        push    {r4, r5}
+        ldr     r4, [sp, #8]
+        ldr     r5, [sp, #12]
+        swi     old_abi_base + 352
+        pop     {r4, r5}
+        bx      lr
+        .size   SysFallocate, . - SysFallocate
+
         .section .note.GNU-stack, "", %progbits

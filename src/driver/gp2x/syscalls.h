@@ -30,6 +30,8 @@ long SysIoctl(int descriptor, unsigned long request, void* argument);
 // The mapped address as an unsigned long.
 long SysMmap(const SysMmapArguments* arguments);
 long SysFstat(int descriptor, struct stat* status);
+// Kernels before 2.6.23 (the GP2X's own) answer -ENOSYS.
+long SysFallocate(int descriptor, int mode, long long offset, long long length);
 }
 
 

@@ -29,6 +29,8 @@ const FramebufferCalls kCLibraryCalls = {
         file_length = static_cast<unsigned long long>(status.st_size);
         return 0L;
     },
+    // The C library writes where the file system cannot reserve blocks.
+    [](int descriptor) { return -static_cast<long>(posix_fallocate(descriptor, 0, kFramebufferBytes)); },
     [](int descriptor) {
         void* const address = mmap(nullptr, kFramebufferBytes, PROT_WRITE, MAP_SHARED, descriptor, 0);
         return address == MAP_FAILED ? static_cast<long>(-errno) : reinterpret_cast<long>(address);

@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""scripts/release.sh and release/package.py in a tree of the test's own,
+with a VERSION file and stand-in builds (programs that carry a version line,
+a renderer that answers --version, a web site folder with a file its build
+does not list) and stand-ins on PATH for cmake, dpkg-query, node and npm, so
+that nothing is installed or built: what a release checks before anything
+is built (its version, its time, what dist/ holds), that a program of
+another version stops the packaging, that the new release takes the place
+of the old one file by file (dist/ a mount point too, as root), never
+deleting what no release writes, and where --out may lead.
+
+    release_script_test.py
+"""
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "release"))
+import package  # noqa: E402
+
+VERSION = "2.0"
+TREE_FILES = ("scripts/release.sh", "scripts/require-packages.sh", "scripts/version.py", "release/package.py",
+              "release/README-gp2x.txt", "release/README-linux.txt", "release/README-web.txt")
+PAGE_FILES = ("index.html", "playfield.js", "playfield.wasm")
+EPOCH = "1700000000"
+
+
+def release_names(version):
+    names = [f"playfield-{version}-gp2x.zip", f"playfield-{version}-web.zip", f"playfield-{version}.mp4",
+             "SHA256SUMS"]
+    return sorted(names + [f"playfield-{version}-linux-{board.machine}.tar.gz" for board in package.BOARDS])
+
+
+class ReleaseScript(unittest.TestCase):
+    def setUp(self):
+        self.scratch = Path(tempfile.mkdtemp(prefix="playfield-release-script-test-"))
+        self.tree = self.scratch / "tree"
+        for name in TREE_FILES:
+            (self.tree / name).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(ROOT / name, self.tree / name)
+        (self.tree / "VERSION").write_text(VERSION + "\n")
+        self.make_builds(self.tree / "build")
+        self.bin = self.scratch / "bin"
+        self.bin.mkdir()
+        self.built = self.scratch / "built"  # what the cmake stand-in was asked
+        self.stand_in("cmake", f'echo "$*" >>"{self.built}"')
+        self.stand_in("dpkg-query", "echo 'install ok installed'")
+        self.stand_in("node", "exit 0")
+        self.stand_in("npm", "exit 0")
+        self.dist = self.tree / "dist"
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch)
+
+    def stand_in(self, name, body):
+        path = self.bin / name
+        path.write_text(f"#!/bin/sh\n{body}\n")
+        path.chmod(0o755)
+
+    def make_builds(self, builds, versions=None):
+        """A build of every program, each carrying the version line of
+        `versions` (by preset) or VERSION."""
+        versions = versions or {}
+        for build in package.BUILDS:
+            path = builds / build.preset / build.path
+            path.parent.mkdir(parents=True, exist_ok=True)
+            line = f"playfield {versions.get(build.preset, VERSION)}"
+            if build == package.RENDERER:
+                path.write_text(f'#!/bin/sh\nif [ "$1" = --version ]; then echo "{line}"; exit; fi\n'
+                                'for last; do :; done\necho "a whole cycle" >"$last"\n')
+            elif build == package.WEB:
+                path.mkdir()
+                for page in PAGE_FILES:
+                    (path / page).write_text(f"the page's {page}\n")
+                (path / "stray.txt").write_text("no file of the page\n")
+                (builds / build.preset / package.WEB_FILES).write_text("\n".join(PAGE_FILES) + "\n")
+                continue
+            else:
+                path.write_bytes(b"\x7fELF a program of " + build.preset.encode() + b"\0" + line.encode() + b"\0")
+            path.chmod(0o755)
+
+    def old_release(self, folder):
+        folder.mkdir(exist_ok=True)
+        for name in release_names("1.0"):
+            (folder / name).write_text(f"old {name}\n")
+
+    def run_release(self, environment=None, command=None):
+        return subprocess.run(command or ["bash", str(self.tree / "scripts" / "release.sh")], capture_output=True,
+                              text=True, cwd=self.scratch, timeout=120,
+                              env={**os.environ, "PATH": f"{self.bin}:{os.environ['PATH']}",
+                                   "SOURCE_DATE_EPOCH": EPOCH, **(environment or {})})
+
+    def assert_refused_before_building(self, run, says):
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
+        self.assertIn(says, run.stderr)
+        self.assertFalse(self.built.exists(), "something was built")
+
+    def assert_the_new_release_in(self, folder, also=()):
+        self.assertEqual(sorted(entry.name for entry in folder.iterdir()), sorted(release_names(VERSION) + list(also)))
+        sums = subprocess.run(["sha256sum", "--check", "--strict", "--quiet", "SHA256SUMS"], cwd=folder,
+                              capture_output=True, text=True)
+        self.assertEqual(sums.returncode, 0, sums.stdout + sums.stderr)
+
+    def test_a_release_takes_the_place_of_the_old_one(self):
+        self.old_release(self.dist)
+        run = self.run_release()
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assert_the_new_release_in(self.dist)
+        self.assertIn("--build --preset gp2x", self.built.read_text())
+
+    def test_a_release_into_a_mount_point_replaces_its_files(self):
+        if os.geteuid() != 0:
+            self.skipTest("a mount namespace of the test's own needs root")
+        # dist/ is a tmpfs in a namespace of the run's own; what it holds
+        # at the end is copied out to be seen.
+        self.dist.mkdir()
+        seen = self.scratch / "seen"
+        script = (f'mount -t tmpfs playfield-dist "{self.dist}" && '
+                  f'for name in {" ".join(release_names("1.0"))}; do echo old >"{self.dist}/$name"; done && '
+                  f'bash "{self.tree}/scripts/release.sh" && cp -a "{self.dist}" "{seen}"')
+        run = self.run_release(command=["unshare", "-m", "--propagation", "private", "sh", "-c", script])
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assert_the_new_release_in(seen)
+
+    def test_a_file_no_release_writes_is_named_and_kept(self):
+        self.old_release(self.dist)
+        (self.dist / "NOTES").write_text("the user's own\n")
+        run = self.run_release()
+        self.assert_refused_before_building(run, f"{self.dist}/NOTES is no file of a release")
+        self.assertEqual((self.dist / "NOTES").read_text(), "the user's own\n")
+        self.assertEqual(sorted(entry.name for entry in self.dist.iterdir()), sorted(release_names("1.0") + ["NOTES"]))
+
+    def test_a_version_that_cannot_name_a_release_is_refused_before_building(self):
+        for version, says in (("release/1.0", "cannot name a release"), ('v1"x', "cannot name a release"),
+                              ("", "the version is unknown")):
+            with self.subTest(version=version):
+                (self.tree / "VERSION").write_text(version + "\n")
+                self.assert_refused_before_building(self.run_release(), says)
+
+    def test_a_time_that_a_zip_cannot_hold_is_refused_before_building(self):
+        for epoch in ("garbage", "1e9", "-1", "99999999999"):
+            with self.subTest(epoch=epoch):
+                run = self.run_release({"SOURCE_DATE_EPOCH": epoch})
+                self.assert_refused_before_building(run, f"SOURCE_DATE_EPOCH is '{epoch}'")
+
+    def test_a_program_of_another_version_stops_the_packaging(self):
+        self.old_release(self.dist)
+        for preset, program in (("gp2x", package.GP2X.path), ("aarch64", "src/driver/linux/playfield"),
+                                ("gcc", package.RENDERER.path)):
+            with self.subTest(preset=preset):
+                shutil.rmtree(self.tree / "build")
+                self.make_builds(self.tree / "build", {preset: "1.9"})
+                run = self.run_release()
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertEqual(run.stderr.splitlines()[-1],
+                                 f"package.py: {self.tree}/build/{preset}/{program} carries playfield 1.9, not "
+                                 f"{VERSION}: build the {preset} preset's "
+                                 f"{' '.join(next(b for b in package.BUILDS if b.preset == preset).targets)} again")
+                self.assertEqual(sorted(entry.name for entry in self.dist.iterdir()), release_names("1.0"))
+
+    def test_the_web_archive_holds_the_pages_files_and_its_readme(self):
+        run = self.run_release()
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with zipfile.ZipFile(io.BytesIO((self.dist / f"playfield-{VERSION}-web.zip").read_bytes())) as archive:
+            self.assertEqual(archive.namelist(), ["playfield/", "playfield/README.txt"] +
+                             [f"playfield/{page}" for page in PAGE_FILES])
+            readme = archive.read("playfield/README.txt").decode()
+        self.assertIn(f"Playfield {VERSION} for web browsers", readme)
+        self.assertIn("python3 -m http.server", readme)
+        self.assertIn("file://", readme)
+        self.assertNotIn("$", readme)
+
+    def test_out_may_be_a_link_to_a_folder_or_dot(self):
+        package_py = [sys.executable, str(self.tree / "release" / "package.py")]
+        folder, link = self.scratch / "releases", self.scratch / "latest"
+        self.old_release(folder)
+        link.symlink_to(folder)
+        empty = self.scratch / "empty"
+        empty.mkdir()
+        for out, cwd, written in ((link, self.scratch, folder), (".", empty, empty)):
+            with self.subTest(out=out):
+                run = subprocess.run(package_py + ["--out", str(out)], capture_output=True, text=True, cwd=cwd,
+                                     env={**os.environ, "SOURCE_DATE_EPOCH": EPOCH})
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assert_the_new_release_in(written)
+        self.assertTrue(link.is_symlink())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
