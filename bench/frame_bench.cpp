@@ -68,14 +68,14 @@ int RegisterAll() {
     for (const PlaylistEntry& entry : playlist) {
         for (int v = 0; v < line_variant_count; ++v) {
             const LinePrimitives* set = line_variants[v];
-            if (!set->runs_here()) continue;
+            if (!set->RunsHere()) continue;
             benchmark::RegisterBenchmark(("frame/" + std::string(entry.effect_name) + "/" + set->name).c_str(), Frame,
                                          entry.render, set);
         }
     }
     for (int v = 0; v < line_variant_count; ++v) {
         const LinePrimitives* set = line_variants[v];
-        if (set->runs_here())
+        if (set->RunsHere())
             benchmark::RegisterBenchmark(("playlist/" + std::string(set->name)).c_str(), WholePlaylist, set);
     }
     return 0;
