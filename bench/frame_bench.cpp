@@ -85,14 +85,14 @@ int RegisterAll() {
     for (const PlaylistEntry& entry : playlist) {
         for (int v = 0; v < line_variant_count; ++v) {
             const LinePrimitives* set = line_variants[v];
-            if (!set->runs_here()) continue;
+            if (!set->RunsHere()) continue;
             benchmark::RegisterBenchmark(("frame/" + std::string(entry.effect_name) + "/" + set->name).c_str(), Frame,
                                          entry.render, set);
         }
     }
     for (int v = 0; v < line_variant_count; ++v) {
         const LinePrimitives* set = line_variants[v];
-        if (set->runs_here())
+        if (set->RunsHere())
             benchmark::RegisterBenchmark(("playlist/" + std::string(set->name)).c_str(), WholePlaylist, set);
     }
     benchmark::RegisterBenchmark("skip", Skip)->Arg(60)->Arg(playlist_cycle_frames)->Arg(1'000'000)->Arg(1'000'000'000);

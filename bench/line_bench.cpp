@@ -74,7 +74,7 @@ int RegisterAll() {
     benchmark::RegisterBenchmark("memcpy/640", MemcpyFloor);
     for (int v = 0; v < line_variant_count; ++v) {
         const LinePrimitives& set = *line_variants[v];
-        if (!set.runs_here()) continue;
+        if (!set.RunsHere()) continue;
         const std::string prefix = std::string(set.name) + "/";
 #define LINE_PRIMITIVE(symbol, member, kind, short_name) Register##kind(prefix + #short_name, set.member);
 #include "line/line_primitives.def"

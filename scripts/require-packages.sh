@@ -2,41 +2,45 @@
 # named Debian packages are installed. As root it installs what is missing
 # (apt-get update once, then apt-get install -y), showing apt's lines for
 # each package as it fetches, unpacks and sets it up; where another package
-# manager holds the lock it says so and waits for it, up to
-# PLAYFIELD_APT_LOCK_WAIT seconds (default 600). Otherwise it names the
-# missing packages in one line and fails.
+# manager holds a lock it waits for it, up to PLAYFIELD_APT_LOCK_WAIT
+# seconds (default 600), saying so. Otherwise it names the missing packages
+# in one line and fails.
 
 playfield_apt_updated=${playfield_apt_updated:-no}
 playfield_apt_lock_wait=${PLAYFIELD_APT_LOCK_WAIT:-600}
-# The locks apt-get update and apt-get install take.
-playfield_apt_locks=(/var/lib/apt/lists/lock /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock)
 
-# The process holding a lock on one of the files, by /proc/locks; nothing
-# if none is held.
-package_lock_holder() {
-    local file inode
-    for file in "$@"; do
-        [ -e "$file" ] || continue
-        inode=$(stat -c %i "$file") || continue
-        # "N: KIND MODE ACCESS PID MAJOR:MINOR:INODE START END"; a waiter's
-        # line has "->" after N.
-        awk -v inode="$inode" '$2 != "->" { split($6, id, ":"); if (id[3] == inode) { print $5; exit } }' /proc/locks
-    done | head -n 1
+# apt-get update, waiting for the lock on the package lists, which apt-get
+# update takes without waiting (apt 2.6 waits for the package system's
+# locks alone): while another package manager holds it, after one line
+# that says so, tried again every second. apt's own lines, in English so
+# that a held lock is known by them, go to standard error.
+apt_get_update() {
+    local said waited=0
+    until said=$(LC_ALL=C apt-get update -q 2>&1 >/dev/null); do
+        if ! grep -q "Could not get lock" <<<"$said"; then
+            echo "$said" >&2
+            return 1
+        fi
+        if [ "$waited" -ge "$playfield_apt_lock_wait" ]; then
+            echo "$said" >&2
+            echo "playfield: the package lock is still held after ${playfield_apt_lock_wait}s; run this again once the other package manager is done" >&2
+            return 1
+        fi
+        [ "$waited" -gt 0 ] ||
+            echo "playfield: another package manager holds the package lock; waiting for it, up to ${playfield_apt_lock_wait}s ($(grep -m 1 -o "Could not get lock.*" <<<"$said"))" >&2
+        sleep 1
+        waited=$((waited + 1))
+    done
+    [ -z "$said" ] || echo "$said" >&2
 }
 
-# Runs apt-get with its arguments, first saying so if another package
-# manager holds the lock it will wait for.
-apt_get_waiting_for_lock() {
-    local holder
-    holder=$(package_lock_holder "${playfield_apt_locks[@]}")
-    if [ -n "$holder" ]; then
-        echo "playfield: another package manager (process $holder, $(cat "/proc/$holder/comm" 2>/dev/null || echo gone)) holds the package lock; waiting for it, up to ${playfield_apt_lock_wait}s" >&2
-    fi
-    if ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$playfield_apt_lock_wait" "$@"; then
-        [ -z "$(package_lock_holder "${playfield_apt_locks[@]}")" ] ||
-            echo "playfield: the package lock is still held after ${playfield_apt_lock_wait}s; run this again once the other package manager is done" >&2
-        return 1
-    fi
+# apt-get install -y PKG..., which waits for another package manager's lock
+# by itself (DPkg::Lock::Timeout), saying every second who holds it. apt's
+# lines go to standard error with the script's own: its standard output is
+# the script's answer.
+apt_get_install() {
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$playfield_apt_lock_wait" \
+        install -y -q --no-install-recommends "$@" >&2
 }
 
 require_packages() {
@@ -54,13 +58,11 @@ require_packages() {
     fi
     if [ "$playfield_apt_updated" != yes ]; then
         echo "playfield: apt-get update" >&2
-        apt_get_waiting_for_lock update -q >/dev/null || return 1
+        apt_get_update || return 1
         playfield_apt_updated=yes
     fi
     echo "playfield: installing ${missing[*]}" >&2
-    # apt's lines go to standard error with the script's own: its standard
-    # output is the script's answer.
-    apt_get_waiting_for_lock install -y -q --no-install-recommends "${missing[@]}" >&2
+    apt_get_install "${missing[@]}" || return 1
 }
 
 # The packages every build needs.

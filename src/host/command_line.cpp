@@ -3,6 +3,7 @@
 
 #include "host/output_file.h"
 #include "host/quoted_path.h"
+#include "host/whole_number.h"
 #include "version/version.h"
 
 #include <cstdio>
@@ -30,19 +31,6 @@ std::string Shown(std::string_view value) {
     return quoted != text ? quoted : "'" + text + "'";
 }
 
-// The decimal number `text`, if it is digits alone from `low` to `high`.
-std::optional<long long> WholeNumber(std::string_view text, long long low, long long high) {
-    if (text.empty()) return std::nullopt;
-    long long value = 0;
-    for (const char digit : text) {
-        if (digit < '0' || digit > '9') return std::nullopt;
-        value = value * 10 + (digit - '0');
-        if (value > high) return std::nullopt;
-    }
-    if (value < low) return std::nullopt;
-    return value;
-}
-
 std::string NumberFault(const std::string& name, long long low, long long high, std::string_view value) {
     return name + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not " +
            Shown(value);
@@ -66,16 +54,18 @@ void CommandLine::Flag(const char* name, bool& given) {
 
 void CommandLine::Number(const char* name, long long low, long long high, std::optional<long long>& value) {
     Add(name, true, [=, &value](std::string_view text) {
-        value = WholeNumber(text, low, high);
-        return value ? std::string() : NumberFault(name, low, high, text);
+        const long long number = WholeNumber(std::string(text).c_str(), low, high);
+        if (number < 0) return NumberFault(name, low, high, text);
+        value = number;
+        return std::string();
     });
 }
 
 void CommandLine::Number(const char* name, int low, int high, int& value) {
     Add(name, true, [=, &value](std::string_view text) {
-        const std::optional<long long> number = WholeNumber(text, low, high);
-        if (!number) return NumberFault(name, low, high, text);
-        value = static_cast<int>(*number);
+        const long long number = WholeNumber(std::string(text).c_str(), low, high);
+        if (number < 0) return NumberFault(name, low, high, text);
+        value = static_cast<int>(number);
         return std::string();
     });
 }

@@ -8,13 +8,9 @@ extern "C" {
 #undef LINE_PRIMITIVE
 }
 
-namespace {
-bool AlwaysRuns() { return true; }
-}  // namespace
-
 constinit const LinePrimitives line_primitives_armv4 = {
     "armv4",
-    AlwaysRuns,
+    /*runs_here=*/nullptr,
 #define LINE_PRIMITIVE(symbol, member, kind, short_name) symbol##_ARMv4,
 #include "line/line_primitives.def"
 #undef LINE_PRIMITIVE

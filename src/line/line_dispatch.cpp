@@ -34,7 +34,7 @@ constinit const LinePrimitives* selected = &line_primitives_portable;
 
 void SelectLinePrimitives() {
     for (int i = 0; i < line_variant_count; ++i) {
-        if (line_variants[i]->runs_here()) selected = line_variants[i];
+        if (line_variants[i]->RunsHere()) selected = line_variants[i];
     }
 }
 

@@ -33,8 +33,6 @@ struct Neon {
     static Vec ShiftInZeros(Vec v) { return vextq_u16(v, vdupq_n_u16(0), N); }
 };
 
-bool AlwaysRuns() { return true; }
-
 }  // namespace
 
-constinit const LinePrimitives line_primitives_neon = VectorLinePrimitives<Neon>("neon", AlwaysRuns);
+constinit const LinePrimitives line_primitives_neon = VectorLinePrimitives<Neon>("neon");

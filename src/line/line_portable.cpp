@@ -148,13 +148,11 @@ int ShiftLineLeft_C(std::uint16_t* dst, const std::uint16_t* src) {
     return 0;
 }
 
-bool AlwaysRuns() { return true; }
-
 }  // namespace
 
 const LinePrimitives line_primitives_portable = {
     "portable",
-    AlwaysRuns,
+    /*runs_here=*/nullptr,
 #define LINE_PRIMITIVE(symbol, member, kind, short_name) symbol##_C,
 #include "line/line_primitives.def"
 #undef LINE_PRIMITIVE

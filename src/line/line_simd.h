@@ -124,7 +124,7 @@ int VectorShiftLine(std::uint16_t* dst, const std::uint16_t* src) {
 }
 
 template <class V>
-constexpr LinePrimitives VectorLinePrimitives(const char* name, bool (*runs_here)()) {
+constexpr LinePrimitives VectorLinePrimitives(const char* name, bool (*runs_here)() = nullptr) {
     return {
         .name = name,
         .runs_here = runs_here,

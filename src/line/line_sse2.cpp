@@ -30,8 +30,6 @@ struct Sse2 {
     static Vec ShiftInZeros(Vec v) { return _mm_srli_si128(v, 2 * N); }
 };
 
-bool AlwaysRuns() { return true; }
-
 }  // namespace
 
-constinit const LinePrimitives line_primitives_sse2 = VectorLinePrimitives<Sse2>("sse2", AlwaysRuns);
+constinit const LinePrimitives line_primitives_sse2 = VectorLinePrimitives<Sse2>("sse2");

@@ -10,10 +10,15 @@
 
 struct LinePrimitives {
     const char* name;
-    bool (*runs_here)();  // whether this processor can execute the set
+    // Whether this processor can execute the set, for a set that needs more
+    // than the build's target guarantees; null for one that runs wherever the
+    // build does.
+    bool (*runs_here)();
 #define LINE_PRIMITIVE(symbol, member, kind, short_name) Line##kind* member;
 #include "line/line_primitives.def"
 #undef LINE_PRIMITIVE
+
+    bool RunsHere() const { return runs_here == nullptr || runs_here(); }
 };
 
 extern const LinePrimitives line_primitives_portable;

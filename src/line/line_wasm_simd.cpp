@@ -35,8 +35,6 @@ struct WasmSimd {
     }
 };
 
-bool AlwaysRuns() { return true; }
-
 }  // namespace
 
-constinit const LinePrimitives line_primitives_wasm_simd = VectorLinePrimitives<WasmSimd>("wasm_simd", AlwaysRuns);
+constinit const LinePrimitives line_primitives_wasm_simd = VectorLinePrimitives<WasmSimd>("wasm_simd");

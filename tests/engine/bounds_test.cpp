@@ -51,7 +51,7 @@ class PlaylistBounds : public EngineTestWithParam<int> {
 protected:
     void SetUp() override {
         const LinePrimitives& set = *line_variants[GetParam()];
-        if (!set.runs_here()) GTEST_SKIP() << set.name << " does not run on this processor";
+        if (!set.RunsHere()) GTEST_SKIP() << set.name << " does not run on this processor";
         if (&set == &line_primitives_portable && kTestEmulator.ends_with("-cpu arm926"))
             GTEST_SKIP() << "the portable set's cycles take minutes under " << kTestEmulator
                          << "; the armv4 set's run here, the portable set's in the native builds";

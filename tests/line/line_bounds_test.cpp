@@ -19,7 +19,7 @@ class LineBoundsTest : public ::testing::TestWithParam<int> {
 protected:
     const LinePrimitives& set() const { return *line_variants[GetParam()]; }
     void SetUp() override {
-        if (!set().runs_here()) GTEST_SKIP() << set().name << " does not run on this processor";
+        if (!set().RunsHere()) GTEST_SKIP() << set().name << " does not run on this processor";
     }
 };
 

@@ -21,7 +21,7 @@ class LineValuesTest : public ::testing::TestWithParam<int> {
 protected:
     const LinePrimitives& set() const { return *line_variants[GetParam()]; }
     void SetUp() override {
-        if (!set().runs_here()) GTEST_SKIP() << set().name << " does not run on this processor";
+        if (!set().RunsHere()) GTEST_SKIP() << set().name << " does not run on this processor";
     }
     Line Blend(LineBlend* LinePrimitives::*op, const Line& a, const Line& b) {
         alignas(4) Line out;
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(AllVariants, LineValuesTest, ::testing::Range(0, line_v
 // The public symbols reach the selected set.
 TEST(LinePublicSymbols, CallTheSelectedSet) {
     SelectLinePrimitives();
-    EXPECT_TRUE(SelectedLinePrimitives().runs_here());
+    EXPECT_TRUE(SelectedLinePrimitives().RunsHere());
     alignas(4) Line out;
     const Line white = Filled(0xFFFF), black = Filled(0);
     RGB16bppLineAdd(out.data(), white.data(), white.data());
@@ -169,7 +169,7 @@ TEST(LinePublicSymbols, CallTheSelectedSet) {
 TEST(LinePublicSymbols, SelectionKeepsTheLastSetThatRunsHere) {
     const LinePrimitives* fastest = nullptr;
     for (int v = 0; v < line_variant_count; ++v)
-        if (line_variants[v]->runs_here()) fastest = line_variants[v];
+        if (line_variants[v]->RunsHere()) fastest = line_variants[v];
     SelectLinePrimitives();
     EXPECT_EQ(&SelectedLinePrimitives(), fastest) << "selected " << SelectedLinePrimitives().name;
 }

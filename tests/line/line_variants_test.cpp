@@ -56,7 +56,7 @@ protected:
     const LineOpCase& op() const { return kLineOps[GetParam().op]; }
 
     void SetUp() override {
-        if (!set().runs_here()) GTEST_SKIP() << set().name << " does not run on this processor";
+        if (!set().RunsHere()) GTEST_SKIP() << set().name << " does not run on this processor";
     }
 
     // One buffer large enough for every placement below; word-aligned base.

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# scripts/require-packages.sh against stand-ins for dpkg-query, apt-get and
-# id on PATH and lock files of the test's own: what it says and what it
-# asks apt-get for, with the lock free, held for a while, and held for good.
+# scripts/require-packages.sh against stand-ins for dpkg-query, apt-get, id
+# and sleep on PATH: what it says and what it asks apt-get for, with the
+# locks free, the package lists' lock held for a while and held for good,
+# and apt-get install failing (as it does once it has waited for the
+# package system's lock in vain). The stand-in apt-get says what apt 2.6
+# says of a held lock.
 set -uo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
@@ -16,20 +19,36 @@ cat >"$scratch/bin/id" <<'STANDIN'
 #!/bin/sh
 echo 0
 STANDIN
-# Records its arguments; "install" prints a line per package, as apt does,
-# and fails when APT_FAILS is set.
+cat >"$scratch/bin/sleep" <<'STANDIN'
+#!/bin/sh
+echo "sleep $*" >>"$APT_LOG"
+STANDIN
+# Records its arguments. "update" fails on the lists' lock while the file
+# LISTS_HELD holds a number above 0, counting it down, or "forever";
+# "install" prints a line per package, as apt does, and fails when
+# APT_FAILS is set.
 cat >"$scratch/bin/apt-get" <<'STANDIN'
 #!/bin/sh
 echo "$*" >>"$APT_LOG"
+case " $* " in
+*" update "*)
+    held=$(cat "$LISTS_HELD" 2>/dev/null || echo 0)
+    if [ "$held" = forever ] || [ "$held" -gt 0 ]; then
+        [ "$held" = forever ] || echo $((held - 1)) >"$LISTS_HELD"
+        echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4321 (apt-get)" >&2
+        echo "E: Unable to lock directory /var/lib/apt/lists/" >&2
+        exit 100
+    fi
+    echo "W: a warning of the update" >&2
+    exit 0 ;;
+esac
 [ -z "${APT_FAILS:-}" ] || exit 100
 for word in "$@"; do
     case $word in -*|install|update|DPkg::*) ;; *) echo "Setting up $word" ;; esac
 done
 STANDIN
 chmod +x "$scratch/bin/"*
-export PATH="$scratch/bin:$PATH" APT_LOG="$scratch/apt.log"
-: >"$scratch/lists-lock"
-: >"$scratch/frontend-lock"
+export PATH="$scratch/bin:$PATH" APT_LOG="$scratch/apt.log" LISTS_HELD="$scratch/lists-held"
 
 passes=0
 failures=0
@@ -46,42 +65,51 @@ expect() {  # expect WHAT CONDITION...
 }
 contains() { grep -qF -- "$2" "$1"; }
 lacks() { ! contains "$@"; }
+count() { grep -cF -- "$2" "$1"; }
 
-# Runs require_packages PKG... in a fresh shell that sources the script.
+# Runs require_packages PKG... in a fresh shell that sources the script,
+# the lists' lock held for the tries LISTS (a number or "forever").
 run() {
     : >"$APT_LOG"
-    bash -c '. "$1/scripts/require-packages.sh"
-             playfield_apt_locks=("$2/lists-lock" "$2/frontend-lock")
-             shift 2
-             require_packages "$@"' run "$source_dir" "$scratch" "$@" >"$scratch/out" 2>"$scratch/err" 9>&-
+    echo "$1" >"$LISTS_HELD"
+    shift
+    bash -c '. "$1/scripts/require-packages.sh"; shift; require_packages "$@"' run "$source_dir" "$@" \
+        >"$scratch/out" 2>"$scratch/err"
 }
 
-run alpha beta
+run 0 alpha beta
 status=$?
-expect "a free lock: installs, status 0" [ "$status" -eq 0 ]
-expect "a free lock: says what it installs" contains "$scratch/err" "playfield: installing alpha beta"
-expect "a free lock: apt's line per package on standard error" contains "$scratch/err" "Setting up beta"
-expect "a free lock: nothing on standard output" [ ! -s "$scratch/out" ]
-expect "a free lock: no word of waiting" lacks "$scratch/err" "waiting"
-expect "update waits for the lock" contains "$APT_LOG" "-o DPkg::Lock::Timeout=600 update -q"
-expect "install waits for the lock" contains "$APT_LOG" \
+expect "free locks: installs, status 0" [ "$status" -eq 0 ]
+expect "free locks: says what it installs" contains "$scratch/err" "playfield: installing alpha beta"
+expect "free locks: apt's line per package on standard error" contains "$scratch/err" "Setting up beta"
+expect "free locks: what the update said on standard error" contains "$scratch/err" "W: a warning of the update"
+expect "free locks: nothing on standard output" [ ! -s "$scratch/out" ]
+expect "free locks: no word of waiting" lacks "$scratch/err" "waiting"
+expect "free locks: one update" [ "$(count "$APT_LOG" "update")" -eq 1 ]
+expect "install waits for the lock itself" contains "$APT_LOG" \
     "-o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends alpha beta"
 
-# This shell holds the lock, on descriptor 9, which the runs do not inherit.
-exec 9>"$scratch/frontend-lock"
-flock 9
-run gamma
+run 2 gamma
 status=$?
-expect "a held lock: installs once apt has it, status 0" [ "$status" -eq 0 ]
-expect "a held lock: says who holds it and that it waits" \
-    grep -q "playfield: another package manager (process [0-9]*, .*) holds the package lock; waiting for it, up to 600s" \
-    "$scratch/err"
+expect "the lists held for two tries: installs, status 0" [ "$status" -eq 0 ]
+expect "the lists held for two tries: three updates a second apart, then the install" \
+    [ "$(cut -d ' ' -f 1,2 "$APT_LOG" | paste -s -d ,)" = "update -q,sleep 1,update -q,sleep 1,update -q,-o DPkg::Lock::Timeout=600" ]
+expect "the lists held for two tries: says once that it waits, and for whom" \
+    [ "$(count "$scratch/err" "playfield: another package manager holds the package lock; waiting for it, up to 600s (Could not get lock /var/lib/apt/lists/lock. It is held by process 4321 (apt-get))")" -eq 1 ]
+expect "the lists held for two tries: apt's complaint not repeated" lacks "$scratch/err" "E: Unable to lock"
+expect "the lists held for two tries: then installs" contains "$scratch/err" "Setting up gamma"
 
-APT_FAILS=1 run delta
+PLAYFIELD_APT_LOCK_WAIT=3 run forever delta
 status=$?
-expect "a lock held for good: status 1" [ "$status" -eq 1 ]
-expect "a lock held for good: says so" contains "$scratch/err" "the package lock is still held after 600s"
+expect "the lists held for good: status 1" [ "$status" -eq 1 ]
+expect "the lists held for good: waits its seconds" [ "$(count "$APT_LOG" "sleep 1")" -eq 3 ]
+expect "the lists held for good: apt's complaint" contains "$scratch/err" "E: Unable to lock directory /var/lib/apt/lists/"
+expect "the lists held for good: says so" contains "$scratch/err" "the package lock is still held after 3s"
+expect "the lists held for good: installs nothing" lacks "$APT_LOG" "install"
 
-exec 9>&-
+APT_FAILS=1 run 0 epsilon
+status=$?
+expect "install failing: status 1" [ "$status" -eq 1 ]
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -53,7 +53,7 @@ constexpr unsigned kNoRowChange = UINT_MAX;
 struct Parameters {
     uint64_t branch = 2;
     // The row change has no default: it is the calibration's one fitted
-    // price, which report.sh fits on every run and always passes.
+    // price, which report.py fits on every run and always passes.
     MemoryCosts memory = {/*fill=*/22, /*row_change=*/kNoRowChange, /*word=*/2, /*row_bytes=*/2048, /*banks=*/4};
     CacheReplacement replacement = kReplaceRandom;
     FramebufferMap fb_map = FramebufferMap::uncached;

@@ -3,24 +3,11 @@
 
 #include "driver/gp2x/syscalls.h"
 #include "driver/message_line.h"
+#include "host/whole_number.h"
 
 namespace {
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
-
-// The whole number `text` if it is digits alone up to `high`, or -1: the
-// rule of the host programs' command line (host/command_line.h, which
-// needs a C library).
-long ParseCount(const char* text, long high) {
-    long value = 0;
-    if (*text == '\0') return -1;
-    for (; *text != '\0'; ++text) {
-        if (*text < '0' || *text > '9') return -1;
-        value = value * 10 + (*text - '0');
-        if (value > high) return -1;
-    }
-    return value;
-}
 
 void Say(const MessageLine& line) { SysWriteAll(kStandardError, line.text(), line.length()); }
 }  // namespace
@@ -32,8 +19,8 @@ alignas(4096) std::uint16_t ProfileFramebuffer[kScreenWidth * kScreenHeight];
 }
 
 long ProfileFrameCount(int argc, char** argv, const char* program, long limit) {
-    const long count = argc == 2 ? ParseCount(argv[1], limit) : -1;
-    if (count >= 1) return count;
+    const long long count = argc == 2 ? WholeNumber(argv[1], 1, limit) : -1;
+    if (count >= 1) return static_cast<long>(count);
     // The fault in the host programs' words, then the usage.
     MessageLine fault;
     fault << program << ": ";

@@ -39,12 +39,14 @@ constexpr int kStandardError = 2;
     SysExit(1);
 }
 
-// Gives each standard descriptor that is closed /dev/null, opened for
-// reading only, as the Linux program does (host/standard_descriptors.h):
-// else the device would take the number of a closed standard error and
-// the complaint would be written into the framebuffer. The lowest free
-// descriptor is the one opened, so each lands where it is missing.
-void FillClosedStandardDescriptors() {
+// Opens /dev/null, for reading only, once for each standard descriptor
+// that is closed: else the device would take the number of a closed
+// standard error and the complaint would be written into the framebuffer.
+// The lowest free descriptor is the one opened, so each lands where it is
+// missing. Unlike the Linux programs' FillClosedStandardDescriptors
+// (host/standard_descriptors.h) it checks nothing and says nothing: an
+// open that fails leaves its descriptor closed.
+void OpenDevNullForEachClosedStandardDescriptor() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         struct stat status = {};
         if (SysFstat(descriptor, &status) == -EBADF) SysOpen("/dev/null", O_RDONLY);
@@ -89,7 +91,7 @@ const FramebufferCalls kSystemCalls = {
 }  // namespace
 
 int main(int, char**, char** environment) {
-    FillClosedStandardDescriptors();
+    OpenDevNullForEachClosedStandardDescriptor();
     MessageLine complaint;
     void* const framebuffer =
         StartFramebuffer(kDevice, kSystemCalls, SilentDevice::taken_as_in_the_demos_mode, complaint);
