@@ -3,8 +3,7 @@
 
     release/package.py --builds
         prints, one line per build a release takes programs from, its preset
-        and the targets to build there (the renderer's first: the cross
-        builds need its build)
+        and the targets to build there
     release/package.py --out DIR [--video FILE] [--from BUILDS]
         writes the release into DIR, a new or empty directory: the archives,
         the video and SHA256SUMS; BUILDS (default: build/ of the source tree)
@@ -54,7 +53,7 @@ class Board:
     boards: str  # README.txt: which boards it is for
 
 
-RENDERER = Build("gcc", ("playfield-asset-compiler", "playfield-render"), "frontends/render/playfield-render")
+RENDERER = Build("gcc", ("playfield-render",), "frontends/render/playfield-render")
 GP2X = Build("gp2x", ("playfield-gpe",), "src/driver/gp2x/playfield.gpe")
 WEB = Build("web", ("playfield-web-site",), "frontends/web/site")
 BOARDS = (

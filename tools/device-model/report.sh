@@ -8,7 +8,7 @@
 # Builds what it needs (installing, as root, the Debian packages of the
 # builds, scripts/require-packages.sh): the host renderer and the model
 # (preset gcc), then the profiling program and the calibration piece
-# (preset gp2x, which takes the gcc build's asset compiler). Runs both under qemu-arm with the model
+# (preset gp2x). Runs both under qemu-arm with the model
 # (device_model.cpp says what it counts and prices) and prints:
 #
 # - the pricing: every parameter the model used (its defaults are the
