@@ -3,8 +3,7 @@
 # native playfield-bench (bench preset), the page's module (web preset,
 # which also installs playwright-core for its tests) and the scalar module
 # (web-scalar preset), runs bench/web_bench.mjs with them in headless
-# Chromium, prints the table and redraws docs/performance-web.png. The web
-# presets take the gcc build's asset compiler and renderer, built here too.
+# Chromium, prints the table and redraws docs/performance-web.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/require-packages.sh
@@ -14,8 +13,6 @@ require_web_test_tools
 dir=build/web-bench
 mkdir -p "$dir"
 jobs=$(nproc)
-cmake --preset gcc >/dev/null
-cmake --build --preset gcc -j "$jobs" --target playfield-asset-compiler playfield-render >/dev/null
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs" >/dev/null
 for preset in web web-scalar; do

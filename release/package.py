@@ -3,8 +3,7 @@
 
     release/package.py --builds
         prints, one line per build a release takes programs from, its preset
-        and the targets to build there (the renderer's first: the cross
-        builds need its build)
+        and the targets to build there
     release/package.py --out DIR --check
         checks, before anything is built, what the release will need of the
         tree and of DIR, and prints the release's version
@@ -72,7 +71,7 @@ class Board:
     boards: str  # README.txt: which boards it is for
 
 
-RENDERER = Build("gcc", ("playfield-asset-compiler", "playfield-render"), "frontends/render/playfield-render")
+RENDERER = Build("gcc", ("playfield-render",), "frontends/render/playfield-render")
 GP2X = Build("gp2x", ("playfield-gpe",), "src/driver/gp2x/playfield.gpe")
 WEB = Build("web", ("playfield-web-site",), "frontends/web/site")
 WEB_FILES = "frontends/web/site-files.txt"  # beside the site, in the web build

@@ -78,13 +78,13 @@ PLAYFIELD_WEB_BUILD_PACKAGES=(clang lld llvm libc++-dev-wasm32 libclang-rt-14-de
 PLAYFIELD_WEB_TEST_PACKAGES=(googletest nodejs chromium)
 
 # require_web_test_tools: the web tests' packages, and a Node with npm that
-# has what the tests use (WASI preview 1, zlib's CRC-32, --disable-warning).
+# has what the tests use (WASI preview 1, node:test): Debian 12's Node.js 18
+# or newer.
 require_web_test_tools() {
     require_packages "${PLAYFIELD_WEB_TEST_PACKAGES[@]}" || return 1
     command -v npm >/dev/null || require_packages npm || return 1
-    if ! node -e 'const [major, minor] = process.versions.node.split(".").map(Number);
-                  process.exit(major > 20 || (major === 20 && minor >= 15) ? 0 : 1)'; then
-        echo "playfield: the web tests need Node.js 20.15 or newer; this is $(node --version)" >&2
+    if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 18 ? 0 : 1)'; then
+        echo "playfield: the web tests need Node.js 18 or newer; this is $(node --version)" >&2
         return 1
     fi
 }

@@ -7,8 +7,8 @@
 # build/run and installs them into bin/ of the clone (playfield,
 # playfield-render, playfield-view, playfield-art, playfield-asset-sheet).
 #
-# With --web it builds the web page's folder instead (build/run-web, with
-# the asset compiler of build/run), serves it on 127.0.0.1
+# With --web it builds the web page's folder instead (build/run-web, which
+# makes its own asset compiler), serves it on 127.0.0.1
 # (scripts/serve_page.py) and prints the address; PLAYFIELD_WEB_PORT picks
 # the port (default: a free one), checked before anything is built. The
 # server runs until Ctrl+C.
@@ -32,17 +32,14 @@ case "${1:-}" in
     --web)
         port=$(python3 scripts/serve_page.py --port "${PLAYFIELD_WEB_PORT:-}") || exit
         require_packages g++ cmake make pkg-config libpng-dev python3 "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}"
-        mkdir -p build/run build/run-web
+        mkdir -p build/run-web
         log=build/run-web/build.log
         : >"$log"
         echo "playfield: building the web page in build/run-web" >&2
-        build_quietly "$log" cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF
-        build_quietly "$log" cmake --build build/run -j "$(nproc)" --target playfield-asset-compiler
         build_quietly "$log" cmake -S . -B build/run-web -DCMAKE_BUILD_TYPE=Release \
             --toolchain "$PWD/cmake/toolchains/wasm32-wasi-simd128.cmake" \
             -DPLAYFIELD_HOST_TOOLS=OFF -DPLAYFIELD_FRONTENDS=web -DPLAYFIELD_DEVICE_PROGRAMS= \
-            -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF \
-            -DPLAYFIELD_ASSET_COMPILER="$PWD/build/run/tools/playfield-asset-compiler"
+            -DPLAYFIELD_TESTS=OFF -DPLAYFIELD_BENCH=OFF
         build_quietly "$log" cmake --build build/run-web -j "$(nproc)" --target playfield-web-site
         echo "Playfield in a web browser: http://127.0.0.1:$port/ (serving $PWD/build/run-web/frontends/web/site; Ctrl+C stops)"
         exec python3 scripts/serve_page.py "$port" build/run-web/frontends/web/site

@@ -6,10 +6,10 @@
 # program, AArch64 and x86-64 with theirs) with their tests under qemu (the
 # static ARM programs also on Debian's armhf kernel, in qemu-system-arm),
 # and the WebAssembly build for web browsers with its tests under Node and
-# in headless Chromium; the cross builds use the GCC build's asset compiler
-# (the static programs and the web build also its renderer, whose frames
-# they must match). Last, a release is packaged from these builds and
-# checked (the release test preset). ctest
+# in headless Chromium; each cross build makes the host programs it needs
+# itself (the asset compiler; for the static programs and the web build
+# also the renderer, whose frames they must match). Last, a release is
+# packaged from these builds and checked (the release test preset). ctest
 # starts one process per test; each GCC test program also runs once as a
 # whole, its tests shuffled, so that no test depends on another's leftovers.
 # Exits non-zero on the first failure.

@@ -18,4 +18,5 @@ set(CMAKE_NM llvm-nm)
 set(CMAKE_CXX_FLAGS_INIT "-mbulk-memory -fno-exceptions -fno-rtti ${playfield_wasm_features}")
 set(CMAKE_EXECUTABLE_SUFFIX_CXX .wasm)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR node --disable-warning=ExperimentalWarning ${CMAKE_CURRENT_LIST_DIR}/wasi_run.mjs)
+# Node's own warnings (that WASI is experimental) are not the program's output.
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${CMAKE_CURRENT_LIST_DIR}/wasi_run.mjs)

@@ -1,21 +1,23 @@
 // The web page's module, run under Node, against the native renderer: its
 // imports (none) and exports, two whole cycles of the playlist, frame for
-// frame the same CRC-32, the playlist entries it reports in cycle order
+// frame the same SHA-256, the playlist entries it reports in cycle order
 // with their lengths, after playfield_restart() the same frames again from
 // frame 0, and after playfield_seek(n) frame n, a billion frames in too.
 //
 //   node module_digests.test.mjs PLAYFIELD.wasm PLAYFIELD-RENDER
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import { test } from 'node:test';
-import { crc32 } from 'node:zlib';
 
 const [wasmPath, renderPath] = process.argv.slice(2);
 const kFrameBytes = 320 * 240 * 2;
 const kCycles = 2;
 
-// CRC-32 of every frame the native renderer writes for its arguments.
+const frameDigest = (frame) => createHash('sha256').update(frame).digest('hex');
+
+// The digest of every frame the native renderer writes for its arguments.
 async function nativeDigests(args) {
     const render = spawn(renderPath, [...args, '--format', 'rgb565', '--out', '-'], { stdio: ['ignore', 'pipe', 'inherit'] });
     const exited = new Promise((resolve) => render.on('close', resolve));
@@ -28,7 +30,7 @@ async function nativeDigests(args) {
             at += taken;
             filled += taken;
             if (filled === kFrameBytes) {
-                digests.push(crc32(frame));
+                digests.push(frameDigest(frame));
                 filled = 0;
             }
         }
@@ -41,13 +43,13 @@ async function nativeDigests(args) {
 const wasm = await WebAssembly.compile(await readFile(wasmPath));
 const demo = (await WebAssembly.instantiate(wasm)).exports;
 
-// The module's next `count` frames: their CRC-32 and playlist entries.
+// The module's next `count` frames: their digests and playlist entries.
 function moduleFrames(count) {
     const digests = [];
     const entries = [];
     for (let i = 0; i < count; ++i) {
         const address = demo.playfield_next_frame();
-        digests.push(crc32(new Uint8Array(demo.memory.buffer, address, kFrameBytes)));
+        digests.push(frameDigest(new Uint8Array(demo.memory.buffer, address, kFrameBytes)));
         entries.push(demo.playfield_effect());
     }
     return { digests, entries };
@@ -55,7 +57,7 @@ function moduleFrames(count) {
 
 function firstDifference(actual, expected) {
     const n = actual.findIndex((digest, i) => digest !== expected[i]);
-    return n < 0 ? 'none' : `frame ${n}: ${actual[n]?.toString(16)} against ${expected[n]?.toString(16)}`;
+    return n < 0 ? 'none' : `frame ${n}: ${actual[n]} against ${expected[n]}`;
 }
 
 // Consecutive runs of equal values: [[value, length], ...].
