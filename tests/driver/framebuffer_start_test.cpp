@@ -56,7 +56,7 @@ const FramebufferCalls kStandInCalls = {
         file_length = device.file_length;
         return 0L;
     },
-    [](int) {
+    [](int, unsigned long) {
         return device.map_error != 0 ? -static_cast<long>(device.map_error) : reinterpret_cast<long>(frame);
     },
 };

@@ -60,8 +60,8 @@ const FramebufferCalls kSystemCalls = {
         file_length = status.st_size;
         return result;
     },
-    [](int descriptor) {
-        const SysMmapArguments mapping = {0, kFramebufferBytes, PROT_WRITE, MAP_SHARED,
+    [](int descriptor, unsigned long length) {
+        const SysMmapArguments mapping = {0, length, PROT_WRITE, MAP_SHARED,
                                           static_cast<unsigned long>(descriptor), 0};
         return SysMmap(&mapping);
     },

@@ -1,9 +1,6 @@
 // The start-up's calls made through the C library.
 #include "driver/linux/framebuffer.h"
 
-#include "driver/framebuffer_start.h"
-#include "driver/screen.h"
-
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -17,7 +14,9 @@ namespace {
 // negated number.
 long KernelResult(long result) { return result < 0 ? -errno : result; }
 
-const FramebufferCalls kCLibraryCalls = {
+}  // namespace
+
+const FramebufferCalls kCLibraryFramebufferCalls = {
     [](const char* path) { return KernelResult(open(path, O_RDWR)); },
     [](int descriptor, unsigned long request, void* argument) {
         return KernelResult(ioctl(descriptor, request, argument));
@@ -29,14 +28,12 @@ const FramebufferCalls kCLibraryCalls = {
         file_length = static_cast<unsigned long long>(status.st_size);
         return 0L;
     },
-    [](int descriptor) {
-        void* const address = mmap(nullptr, kFramebufferBytes, PROT_WRITE, MAP_SHARED, descriptor, 0);
+    [](int descriptor, unsigned long length) {
+        void* const address = mmap(nullptr, length, PROT_WRITE, MAP_SHARED, descriptor, 0);
         return address == MAP_FAILED ? static_cast<long>(-errno) : reinterpret_cast<long>(address);
     },
 };
 
-}  // namespace
-
 void* MapLinuxFramebuffer(const char* device, MessageLine& complaint) {
-    return StartFramebuffer(device, kCLibraryCalls, SilentDevice::refused, complaint);
+    return StartFramebuffer(device, kCLibraryFramebufferCalls, SilentDevice::refused, complaint);
 }
