@@ -1,0 +1,52 @@
+// A guest of the ARM kernel tests: Debian's armhf kernel booted under
+// qemu-system-arm as a Versatile Express with a Cortex-A15, a device tree
+// of the guest directory (PLAYFIELD_GUEST_DIR) and the initramfs that
+// prepare_guest.sh makes there, whose init says on the serial console
+// what it does. Here are the boot, the console's lines and the waits on
+// them.
+#pragma once
+
+#include "tests/support/child_process.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// prepare_guest.sh's exit code where the packages cannot be fetched.
+inline constexpr int kUnfetchable = 77;
+
+// A boot takes some 8 seconds here.
+inline constexpr std::chrono::seconds kBootLimit{60};
+
+// The guest directory, where prepare_guest.sh puts what the boot needs.
+std::string GuestDirectory();
+
+// Runs prepare_guest.sh for the build's programs, playfield, playfield-fb
+// and console-probe, the same for every test, since tests may run side by
+// side:
+// an empty string, or why the test cannot run (`*skip` set where the
+// packages cannot be fetched); the packages' versions in `*versions`, one
+// "name version" after another, separated by ';'.
+std::string PrepareGuest(bool* skip, std::string* versions);
+
+// The command that boots the kernel with the initramfs and the device tree
+// `tree` (a file of the guest directory), `parameters` added to the
+// kernel's command line (init reads them), with a QMP socket at `qmp`
+// unless it is empty and the guest's second serial port reading from the
+// FIFO `commands`.in unless it is empty.
+std::vector<std::string> GuestCommand(const std::string& tree, const std::string& parameters = "",
+                                      const std::string& qmp = "", const std::string& commands = "");
+
+// The serial console's lines, without their ends.
+std::vector<std::string> ConsoleLines(const ChildProcess& guest);
+// The first line of the console that starts with `prefix`, or "".
+std::string LineStartingWith(const ChildProcess& guest, const std::string& prefix);
+bool Said(const ChildProcess& guest, const std::string& prefix);
+// Waits until the console has a line starting with `prefix`; false if the
+// guest ended or `limit` passed first.
+bool AwaitLine(ChildProcess& guest, const std::string& prefix, std::chrono::milliseconds limit);
+// The console's lines after `after` (a whole line) and before the first
+// that starts with `before`.
+std::vector<std::string> LinesBetween(const ChildProcess& guest, const std::string& after, const std::string& before);
+// The console and the emulator's errors, for a failure's message.
+std::string Console(ChildProcess& guest);
