@@ -5,6 +5,8 @@
 // the grab.
 #include "host_frames.h"
 
+#include "tests/support/replicated_bits.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,14 +25,6 @@ int ScreenBits(const ScreenView& view, int channel) {
     return channel == 0 ? view.red_bits : channel == 1 ? view.green_bits : view.blue_bits;
 }
 
-// `value`, `from` bits wide, widened (or narrowed) to `to` bits: bit k
-// from the top of the result is bit k mod `from` from the top of `value`.
-unsigned Replicated(unsigned value, int from, int to) {
-    unsigned result = 0;
-    for (int k = 0; k < to; ++k) result = result << 1 | (value >> (from - 1 - k % from) & 1);
-    return result;
-}
-
 unsigned PixelOf(const Frame& frame, int x, int y) {
     const std::size_t at = 2 * (static_cast<std::size_t>(y) * kScreenWidth + x);
     return static_cast<unsigned char>(frame[at]) | static_cast<unsigned char>(frame[at + 1]) << 8;
@@ -46,7 +40,8 @@ bool ShowsPixel(const ScreenGrab& grab, std::size_t i, const Frame& frame, int x
     const unsigned pixel = PixelOf(frame, x, y);
     for (int c = 0; c < 3; ++c) {
         const unsigned value = pixel >> kDemoChannels[c].offset & ((1u << kDemoChannels[c].bits) - 1);
-        if (Shown(grab, i, c) != Replicated(value, kDemoChannels[c].bits, ScreenBits(grab.view, c))) return false;
+        if (Shown(grab, i, c) != ReferenceReplicatedBits(value, kDemoChannels[c].bits, ScreenBits(grab.view, c)))
+            return false;
     }
     return true;
 }
@@ -61,7 +56,8 @@ Frame Sampled(const ScreenGrab& grab) {
             const std::size_t i = static_cast<std::size_t>(v.top + y * v.scale) * v.width + v.left + x * v.scale;
             unsigned pixel = 0;
             for (int c = 0; c < 3; ++c)
-                pixel |= Replicated(Shown(grab, i, c), ScreenBits(v, c), kDemoChannels[c].bits) << kDemoChannels[c].offset;
+                pixel |= ReferenceReplicatedBits(Shown(grab, i, c), ScreenBits(v, c), kDemoChannels[c].bits)
+                         << kDemoChannels[c].offset;
             const std::size_t at = 2 * (static_cast<std::size_t>(y) * kScreenWidth + x);
             frame[at] = static_cast<char>(pixel & 0xff);
             frame[at + 1] = static_cast<char>(pixel >> 8);
