@@ -111,26 +111,56 @@ bool SampledExplained(const Frame& sampled, const Frame& older, const Frame& new
 struct Explanation {
     bool explained = false;
     bool whole = false;  // the grab holds `newer` alone
-    int newer_rows = 0;  // otherwise: the screen rows of `newer` above `older`, the torn row counted
+    int newer_rows = 0;  // otherwise: the screen rows of `newer` above `older`, the torn band counted
 };
 
+// How many pixels of the picture's screen row `y` show `frame` from the
+// row's left edge on.
+int PixelsShowing(const ScreenGrab& grab, int y, const Frame& frame) {
+    const ScreenView& v = grab.view;
+    const std::size_t row = static_cast<std::size_t>(v.top + y) * v.width + v.left;
+    int x = 0;
+    while (x < kScreenWidth * v.scale && ShowsPixel(grab, row + x, frame, x / v.scale, y / v.scale)) ++x;
+    return x;
+}
+
+// Whether the picture's screen row `y` shows `frame` from pixel `from` on.
+bool ShowsFrom(const ScreenGrab& grab, int y, const Frame& frame, int from) {
+    const ScreenView& v = grab.view;
+    const std::size_t row = static_cast<std::size_t>(v.top + y) * v.width + v.left;
+    for (int x = from; x < kScreenWidth * v.scale; ++x)
+        if (!ShowsPixel(grab, row + x, frame, x / v.scale, y / v.scale)) return false;
+    return true;
+}
+
 // Whether `newer` above `older` explains the grab, every pixel of the
-// picture held against them.
+// picture held against them. A program draws a frame row as a band of
+// scale screen rows side by side, so one band may be torn: in each of its
+// rows `newer` up to some pixel and `older` from there.
 Explanation Explain(const ScreenGrab& grab, const Frame& older, const Frame& newer) {
     const ScreenView& v = grab.view;
-    bool in_newer = true;
-    std::size_t torn_at = static_cast<std::size_t>(v.width) * v.height;
-    for (int y = 0; y < kScreenHeight * v.scale; ++y)
-        for (int x = 0; x < kScreenWidth * v.scale; ++x) {
-            const std::size_t i = static_cast<std::size_t>(v.top + y) * v.width + v.left + x;
-            if (in_newer && ShowsPixel(grab, i, newer, x / v.scale, y / v.scale)) continue;
-            if (in_newer && !older.empty()) {
-                in_newer = false;
-                torn_at = i;
+    const int width = kScreenWidth * v.scale;
+    Explanation explanation{true, true, 0};
+    for (int band = 0; band < kScreenHeight; ++band) {
+        const int top = band * v.scale;
+        if (explanation.whole) {
+            bool all_newer = true;
+            for (int y = top; y < top + v.scale && all_newer; ++y) all_newer = PixelsShowing(grab, y, newer) == width;
+            if (all_newer) continue;
+            if (older.empty()) return {};
+            explanation.whole = false;
+            explanation.newer_rows = v.top + top;
+            for (int y = top; y < top + v.scale; ++y) {
+                const int newer_pixels = PixelsShowing(grab, y, newer);
+                if (!ShowsFrom(grab, y, older, newer_pixels)) return {};
+                if (newer_pixels > 0) explanation.newer_rows = v.top + y + 1;
             }
-            if (in_newer || !ShowsPixel(grab, i, older, x / v.scale, y / v.scale)) return {};
+            continue;
         }
-    return {true, in_newer, static_cast<int>((torn_at + v.width - 1) / v.width)};
+        for (int y = top; y < top + v.scale; ++y)
+            if (!ShowsFrom(grab, y, older, 0)) return {};
+    }
+    return explanation;
 }
 
 // How close the frames read so far came to explaining one grab.

@@ -1,13 +1,14 @@
 // Whether a screen holds what the demo draws: the frames of the host
 // renderer, as a device program stopped in the middle of a frame leaves
-// them. A program writes each frame over the last, from the top row down,
-// each row from its first pixel to its last, so the screen holds frame
-// n + 1 up to some pixel and frame n from there on: whole rows of two
-// consecutive frames, and between them at most one row torn between the
-// two. A screen other than the demo's own shows each frame's pixel as a
+// them. A screen other than the demo's own shows each frame's pixel as a
 // square of scale x scale pixels, the picture between black borders, and
 // each channel in as many bits as the screen has for it, widened by bit
-// replication.
+// replication. A program writes each frame over the last, from the top
+// down, each frame row as its band of scale screen rows (one row at scale
+// 1), each of them from its first pixel to its last: so the screen holds
+// whole bands of two consecutive frames, frame n + 1 above frame n, and
+// between them at most one band torn between the two, in each of its rows
+// frame n + 1 up to some pixel and frame n from there on.
 #pragma once
 
 #include "driver/screen.h"
@@ -39,7 +40,7 @@ ScreenGrab GrabOfDemoFramebuffer(const std::string& framebuffer);
 struct HostFrameMatch {
     bool found = false;
     long long frame = -1;   // n: the older frame, or the one frame the screen holds whole
-    int newer_rows = 0;     // the screen's rows of frame n + 1 above it, the torn row counted
+    int newer_rows = 0;     // the screen's rows of frame n + 1 above it, the torn band's counted
     std::string rejection;  // when none is found: the frame that came closest, or what is wrong
 };
 

@@ -1,4 +1,4 @@
-// The widening tables and the drawing of a frame.
+// The widening table and the drawing of a frame.
 #include "driver/any_display/frame_widening.h"
 
 #include "driver/any_display/bit_replication.h"
@@ -21,43 +21,42 @@ std::uint32_t WidenedPixel(unsigned pixel, const PixelFormat& format) {
            WidenedChannel(pixel, kDemoBlue, format.blue);
 }
 
-// Stores of one display pixel of 2, 3 or 4 bytes, little-endian.
+// One frame row drawn as the band of `scale` display rows from `band`
+// down, `line_bytes` apart: each pixel widened once and written as its
+// square, the display's pixels of kBytes bytes, little-endian; kScale 0
+// for a scale given at run time. Each display row of the band is written
+// from its first pixel to its last. Only locals in the loop: a store
+// through a byte pointer could alias any member.
+template <int kBytes, unsigned kScale>
+void DrawBand(const std::uint32_t* widened, const std::uint16_t* row, unsigned char* band, unsigned long line_bytes,
+              unsigned run_time_scale) {
+    const unsigned scale = kScale != 0 ? kScale : run_time_scale;
+    for (int x = 0; x < kScreenWidth; ++x, band += scale * kBytes) {
+        const std::uint32_t pixel = widened[row[x]];
+        unsigned char* square = band;
+        for (unsigned y = 0; y < scale; ++y, square += line_bytes)
+            for (unsigned copy = 0; copy < scale; ++copy) std::memcpy(square + copy * kBytes, &pixel, kBytes);
+    }
+}
+
 template <int kBytes>
-struct PixelStore {
-    static constexpr unsigned kSize = kBytes;
-    static void At(unsigned char* at, std::uint32_t value) { std::memcpy(at, &value, kBytes); }
-};
+constexpr FrameWidening::BandDrawing kBandDrawings[] = {DrawBand<kBytes, 0>, DrawBand<kBytes, 1>, DrawBand<kBytes, 2>,
+                                                        DrawBand<kBytes, 3>, DrawBand<kBytes, 4>};
+
+FrameWidening::BandDrawing BandDrawingFor(unsigned bytes_per_pixel, unsigned scale) {
+    const unsigned form = scale < 5 ? scale : 0;
+    return bytes_per_pixel == 2 ? kBandDrawings<2>[form] : bytes_per_pixel == 3 ? kBandDrawings<3>[form]
+                                                                                : kBandDrawings<4>[form];
+}
 
 }  // namespace
 
 FrameWidening::FrameWidening(const PixelFormat& format, unsigned scale)
-    : bytes_per_pixel_(format.bits_per_pixel / 8), scale_(scale) {
-    // Every bit of the result copies one source bit, so the pixel is the
-    // OR of what its two bytes give alone.
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        from_low_[byte] = WidenedPixel(byte, format);
-        from_high_[byte] = WidenedPixel(byte << 8, format);
-    }
-}
-
-template <class Store>
-void FrameWidening::WidenRow(const std::uint16_t* row) {
-    unsigned char* out = row_;
-    for (int x = 0; x < kScreenWidth; ++x) {
-        const std::uint32_t pixel = Widened(row[x]);
-        for (unsigned copy = 0; copy < scale_; ++copy, out += Store::kSize) Store::At(out, pixel);
-    }
+    : bytes_per_pixel_(format.bits_per_pixel / 8), scale_(scale), draw_band_(BandDrawingFor(bytes_per_pixel_, scale)) {
+    for (unsigned pixel = 0; pixel < 65536; ++pixel) widened_[pixel] = WidenedPixel(pixel, format);
 }
 
 void FrameWidening::Draw(const std::uint16_t* frame, unsigned char* picture, unsigned long line_bytes) {
-    const unsigned long row_bytes = static_cast<unsigned long>(kScreenWidth) * scale_ * bytes_per_pixel_;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        const std::uint16_t* const row = frame + y * kScreenWidth;
-        switch (bytes_per_pixel_) {
-        case 2: WidenRow<PixelStore<2>>(row); break;
-        case 3: WidenRow<PixelStore<3>>(row); break;
-        default: WidenRow<PixelStore<4>>(row); break;
-        }
-        for (unsigned copy = 0; copy < scale_; ++copy, picture += line_bytes) std::memcpy(picture, row_, row_bytes);
-    }
+    for (int y = 0; y < kScreenHeight; ++y, picture += scale_ * line_bytes)
+        draw_band_(widened_, frame + y * kScreenWidth, picture, line_bytes, scale_);
 }
