@@ -56,7 +56,6 @@ void Widen(benchmark::State& state, const Display* d) {
         widening->Draw(frame, picture, LineBytes(*d));
         benchmark::ClobberMemory();
     }
-    state.counters["scale"] = scale;
 }
 
 void CopyPicture(benchmark::State& state, const Display* d) {
@@ -84,7 +83,8 @@ void CopyVisible(benchmark::State& state, const Display* d) {
 
 int RegisterAll() {
     for (const Display& d : kDisplays) {
-        const std::string name = std::string("display/") + d.name;
+        const std::string name =
+            std::string("display/") + d.name + "_x" + std::to_string(LargestScale(d.width, d.height));
         benchmark::RegisterBenchmark((name + "/widen").c_str(), Widen, &d);
         benchmark::RegisterBenchmark((name + "/memcpy_picture").c_str(), CopyPicture, &d);
         benchmark::RegisterBenchmark((name + "/memcpy_visible").c_str(), CopyVisible, &d);

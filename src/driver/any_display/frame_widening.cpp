@@ -22,20 +22,25 @@ std::uint32_t WidenedPixel(unsigned pixel, const PixelFormat& format) {
 }
 
 // One frame row drawn as the band of `scale` display rows from `band`
-// down, `line_bytes` apart: each pixel widened once and written as its
-// square, the display's pixels of kBytes bytes, little-endian; kScale 0
-// for a scale given at run time. Each display row of the band is written
-// from its first pixel to its last. Only locals in the loop: a store
-// through a byte pointer could alias any member.
+// down, `line_bytes` apart, two frame pixels at a time: each looked up
+// once, then both their squares' pixels stored row by row, which the
+// compilers make whole vector stores of (16 bytes at 2 x 32 bits); the
+// display's pixels of kBytes bytes, little-endian; kScale 0 for a scale
+// given at run time. Each display row of the band is written from its
+// first pixel to its last. Only locals in the loop: a store through a byte
+// pointer could alias any member.
 template <int kBytes, unsigned kScale>
 void DrawBand(const std::uint32_t* widened, const std::uint16_t* row, unsigned char* band, unsigned long line_bytes,
               unsigned run_time_scale) {
     const unsigned scale = kScale != 0 ? kScale : run_time_scale;
-    for (int x = 0; x < kScreenWidth; ++x, band += scale * kBytes) {
-        const std::uint32_t pixel = widened[row[x]];
-        unsigned char* square = band;
-        for (unsigned y = 0; y < scale; ++y, square += line_bytes)
-            for (unsigned copy = 0; copy < scale; ++copy) std::memcpy(square + copy * kBytes, &pixel, kBytes);
+    for (int x = 0; x < kScreenWidth; x += 2, band += 2 * scale * kBytes) {
+        const std::uint32_t left = widened[row[x]], right = widened[row[x + 1]];
+        unsigned char* square_row = band;
+        for (unsigned y = 0; y < scale; ++y, square_row += line_bytes) {
+            for (unsigned copy = 0; copy < scale; ++copy) std::memcpy(square_row + copy * kBytes, &left, kBytes);
+            for (unsigned copy = scale; copy < 2 * scale; ++copy)
+                std::memcpy(square_row + copy * kBytes, &right, kBytes);
+        }
     }
 }
 

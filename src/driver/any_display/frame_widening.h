@@ -11,7 +11,8 @@
 //
 // The widened pixels come from a table of all 65536, made once for the
 // format: each frame pixel is looked up once and stored straight into its
-// square. It allocates nothing and needs no C library.
+// square, two side by side at a time. It allocates nothing and needs no C
+// library.
 #pragma once
 
 #include "driver/any_display/display_mode.h"

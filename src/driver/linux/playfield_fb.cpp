@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
                  mode.height, mode.format.bits_per_pixel, format.text(),
                  mode.format.direct_colour ? " direct colour" : "", scale, pages.Presentation().c_str());
 
-    Player player(mode, CentredPicture(mode.width, mode.height, scale), options.fps, pages.waits_for_blank());
+    // In static storage: its table of widened pixels is 256 KB.
+    static Player player(mode, CentredPicture(mode.width, mode.height, scale), options.fps, pages.waits_for_blank());
     CatchStopSignals(PutBack);
     std::string failure = terminal.Take();
     if (failure.empty()) failure = pages.Start();
