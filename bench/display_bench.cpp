@@ -49,7 +49,8 @@ void Widen(benchmark::State& state, const Display* d) {
     const unsigned scale = LargestScale(d->width, d->height);
     const PicturePlacement place = CentredPicture(d->width, d->height, scale);
     std::vector<unsigned char> screen(static_cast<std::size_t>(LineBytes(*d)) * d->height);
-    unsigned char* const picture = screen.data() + place.top * LineBytes(*d) + place.left * d->format.bits_per_pixel / 8;
+    unsigned char* const picture =
+        screen.data() + place.top * LineBytes(*d) + place.left * d->format.bits_per_pixel / 8;
     auto widening = std::make_unique<FrameWidening>(d->format, scale);
     const std::uint16_t* frame = DemoFrame();
     for (auto _ : state) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a release into dist/ (replacing what is there once the new one is
-# whole): the GP2X's playfield.gpe in a zip, the static playfield for each
-# kind of Linux board in a tar.gz, the web page's folder in a zip, one
+# whole): the GP2X's playfield.gpe in a zip, the static playfield and
+# playfield-fb for each kind of Linux board in a tar.gz, the web page's folder in a zip, one
 # whole cycle of the demo as an MP4 at three times the screen's size, and
 # SHA256SUMS over them all, each named with the version
 # (scripts/version.py). First it installs what it needs (Debian 12) and

@@ -70,7 +70,8 @@ std::string MakePanelTree(const Panel& panel) {
     if (panel.bits_per_pixel == 16) source += "&clcd {\n\tmax-memory-bandwidth = <30000000>;\n};\n";
     const std::string dts = guest + "/" + Name(panel) + ".dts";
     WriteFile(dts, source);
-    const Finished compiled = RunToEnd({"dtc", "-q", "-I", "dts", "-O", "dtb", "-o", guest + "/" + Name(panel) + ".dtb", dts});
+    const Finished compiled =
+        RunToEnd({"dtc", "-q", "-I", "dts", "-O", "dtb", "-o", guest + "/" + Name(panel) + ".dtb", dts});
     return compiled.exit_code == 0 ? "" : "dtc cannot compile " + dts + ": " + compiled.out + compiled.err;
 }
 
@@ -126,7 +127,8 @@ TEST_P(FbPanel, PlaysTheHostRenderersFramesOnTheTerminalAndGivesItBack) {
     const std::string commands = scratch / "commands";
     ASSERT_EQ(mkfifo((commands + ".in").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((commands + ".out").c_str(), 0600), 0);
-    ChildProcess guest(GuestCommand(Name(panel) + ".dtb", "demo=playfield-fb terminal=tty1", scratch / "qmp", commands));
+    ChildProcess guest(
+        GuestCommand(Name(panel) + ".dtb", "demo=playfield-fb terminal=tty1", scratch / "qmp", commands));
     ASSERT_TRUE(AwaitLine(guest, kStarting + " on " + kTerminal, kBootLimit)) << Console(guest);
     ASSERT_TRUE(AwaitLine(guest, "playfield-fb: ", kStartUpLimit)) << Console(guest);
     const std::string size = std::to_string(panel.width) + "x" + std::to_string(panel.height);
@@ -150,7 +152,8 @@ TEST_P(FbPanel, PlaysTheHostRenderersFramesOnTheTerminalAndGivesItBack) {
     ASSERT_TRUE(Command(commands, panel.stop));
     ASSERT_TRUE(AwaitLine(guest, kExited, kStartUpLimit)) << Console(guest);
     ASSERT_TRUE(AwaitLine(guest, kMode + "text", kStartUpLimit)) << Console(guest);
-    const std::vector<std::string> stopping = LinesBetween(guest, LineStartingWith(guest, "playfield-fb: "), "guest: /dev/tty1 is in text");
+    const std::vector<std::string> stopping =
+        LinesBetween(guest, LineStartingWith(guest, "playfield-fb: "), kMode + "text");
     const std::string status = std::string(panel.stop) == "q" ? "0" : "143";  // SIGTERM ended it
     EXPECT_EQ(stopping, (std::vector<std::string>{kMode + "graphics mode", kExited + status})) << Console(guest);
     Picture after;
@@ -178,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Panels, FbPanel,
                          testing::Values(Panel{640, 480, 32, "XRGB8888", 2, 0, 0, "SIGTERM"},
                                          Panel{640, 480, 16, "RGB565", 2, 0, 0, "q"},
                                          Panel{1024, 768, 32, "XRGB8888", 3, 32, 24, "SIGTERM"},
-                                         Panel{320, 240, 32, "XRGB8888", 1, 0, 0, "q"}),
+                                         Panel{320, 240, 32, "XRGB8888", 1, 0, 0, "q"},
+                                         // The demo's own mode: the engine's rows straight into the mapping.
+                                         Panel{320, 240, 16, "RGB565", 1, 0, 0, "SIGTERM"}),
                          [](const testing::TestParamInfo<Panel>& info) { return Name(info.param); });
 
 TEST_F(FbPanel, APanelSmallerThanTheDemoIsRefusedInOneLine) {

@@ -78,7 +78,10 @@ TEST_P(FrameOnDisplay, IsWidenedScaledAndCentredAndWritesNothingElse) {
                 found |= static_cast<std::uint32_t>(at[b]) << 8 * b;
                 expected |= static_cast<std::uint32_t>(kUntouched) << 8 * b;
             }
-            if (inside) expected = Reference(frame[(y - place.top) / scale * kScreenWidth + (x - place.left) / scale], c.format);
+            if (inside) {
+                const unsigned frame_x = (x - place.left) / scale, frame_y = (y - place.top) / scale;
+                expected = Reference(frame[frame_y * kScreenWidth + frame_x], c.format);
+            }
             if (found != expected) {
                 ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << found << " instead of " << expected;
                 ++wrong;

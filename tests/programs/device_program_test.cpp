@@ -103,16 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    "cannot be opened: No such file or directory"},
                     UnusableDevice{"a directory", Stand::directory, "cannot be opened: Is a directory",
                                    "cannot be opened: Is a directory"},
-                    UnusableDevice{"a device that cannot be mapped", Stand::null_device, kNoFramebuffer, kNoFramebuffer},
+                    UnusableDevice{"a device that cannot be mapped", Stand::null_device, kNoFramebuffer,
+                                   kNoFramebuffer},
                     UnusableDevice{"a device that can be mapped", Stand::zero_device, kNoFramebuffer, kNoFramebuffer},
                     UnusableDevice{"a FIFO", Stand::fifo, "neither a framebuffer nor a regular file",
                                    "neither a framebuffer nor a regular file"},
-                    UnusableDevice{"an empty file", Stand::regular_file, "the file holds 0 bytes; one frame needs 153600",
-                                   kRegularFile},
+                    UnusableDevice{"an empty file", Stand::regular_file,
+                                   "the file holds 0 bytes; one frame needs 153600", kRegularFile},
                     UnusableDevice{"a file short of a frame", Stand::regular_file,
                                    "the file holds 1000 bytes; one frame needs 153600", kRegularFile, 1000},
                     UnusableDevice{"a file one byte short", Stand::regular_file,
-                                   "the file holds 153599 bytes; one frame needs 153600", kRegularFile, kFrameBytes - 1},
+                                   "the file holds 153599 bytes; one frame needs 153600", kRegularFile,
+                                   kFrameBytes - 1},
                     UnusableDevice{"a file of a frame", Stand::regular_file, nullptr, kRegularFile, kFrameBytes}));
 
 // A regular file does not answer the mode query and maps like memory: the
@@ -163,7 +165,8 @@ TEST_P(FbDeviceChoice, IsTheOptionThenTheEnvironmentThenFb0) {
     if (run.exit_code == kSetupUnavailable) GTEST_SKIP() << kNoMountNamespace;
 
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.err, std::string("playfield-fb: ") + GetParam().named + ": cannot be opened: No such file or directory\n");
+    EXPECT_EQ(run.err,
+              std::string("playfield-fb: ") + GetParam().named + ": cannot be opened: No such file or directory\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

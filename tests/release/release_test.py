@@ -2,9 +2,9 @@
 """A release as release/package.py packages it from the presets' builds, the
 test's own: what each archive holds and how its entries are dated, owned and
 ordered; the programs in them (the .gpe the GP2X tests checked, each static
-program playing under its emulator as its build's frames test runs it, the
-web page's folder as the web build made it), each carrying the version and no
-path of the machine; and the same bytes from a second packaging of copies
+playfield playing under its emulator as its build's frames test runs it,
+each playfield-fb its build's, the web page's folder as the web build made
+it), each carrying the version and no path of the machine; and the same bytes from a second packaging of copies
 dated and moded otherwise, in another time zone.
 
     release_test.py BUILDS RENDERER
@@ -97,7 +97,7 @@ class Release(unittest.TestCase):
         for board in package.BOARDS:
             folder = self.board_folder(board)
             listings[folder + ".tar.gz"] = [(folder + "/", FOLDER), (folder + "/README.txt", TEXT),
-                                            (folder + "/playfield", PROGRAM)]
+                                            (folder + "/playfield", PROGRAM), (folder + "/playfield-fb", PROGRAM)]
         return listings
 
     def carries_the_version(self, program):
@@ -157,6 +157,15 @@ class Release(unittest.TestCase):
         for page in sorted(site.iterdir()):
             with self.subTest(page=page.name):
                 self.assertEqual(zip_member(web, f"playfield/{page.name}"), page.read_bytes())
+
+    def test_each_linux_archive_carries_the_playfield_fb_of_its_build(self):
+        for board in package.BOARDS:
+            with self.subTest(machine=board.machine):
+                folder = self.board_folder(board)
+                program = tar_member(self.files[folder + ".tar.gz"], folder + "/playfield-fb")
+                self.assertTrue(program == (BUILDS / board.fb.preset / board.fb.path).read_bytes(),
+                                "not the program of the build")
+                self.carries_the_version(program)
 
     def test_each_static_program_plays_under_its_emulator(self):
         for board in package.BOARDS:

@@ -12,4 +12,5 @@ constexpr unsigned ReplicatedBits(unsigned value, unsigned from_bits, unsigned t
     return widened << left | value >> (from_bits - left);
 }
 
-static_assert(ReplicatedBits(21, 5, 8) == 173 && ReplicatedBits(63, 6, 10) == 1023 && ReplicatedBits(1, 5, 16) == 0x0842);
+static_assert(ReplicatedBits(21, 5, 8) == 173 && ReplicatedBits(63, 6, 10) == 1023 &&
+              ReplicatedBits(1, 5, 16) == 0x0842);

@@ -66,7 +66,8 @@ std::string DisplayPages::Open(const FramebufferCalls& calls, int descriptor, co
 }
 
 std::string DisplayPages::Presentation() const {
-    if (pages_ == 2) return waits_for_blank_ ? "double-buffered by panning at vertical blank" : "double-buffered by panning";
+    if (pages_ == 2)
+        return waits_for_blank_ ? "double-buffered by panning at vertical blank" : "double-buffered by panning";
     return waits_for_blank_ ? "drawn in place after vertical blank" : "drawn in place";
 }
 

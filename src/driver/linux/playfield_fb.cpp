@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
                                  std::to_string(largest) + ")");
     const unsigned scale =
         options.scale ? static_cast<unsigned>(*options.scale) : std::min(largest, kLargestDrawnScale);
-    const std::string opened = pages.Open(kCLibraryFramebufferCalls, found.descriptor, found.variable, mode, options.fps > 0);
+    const std::string opened =
+        pages.Open(kCLibraryFramebufferCalls, found.descriptor, found.variable, mode, options.fps > 0);
     if (!opened.empty()) return Refuse(shown, opened);
 
     MessageLine format;
