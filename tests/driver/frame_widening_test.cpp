@@ -4,7 +4,7 @@
 // widened by bit replication (tests/support/replicated_bits.h, the tests'
 // own statement), the picture is centred, each of its pixels a square of
 // the scale, and nothing outside it is written. The largest scale fits
-// and the next does not.
+// and the next does not; a scale asked for is taken where it fits.
 #include "driver/any_display/frame_widening.h"
 #include "driver/any_display/picture_placement.h"
 #include "tests/support/replicated_bits.h"
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -102,5 +103,30 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"RGB888_963x722", {24, {16, 8}, {8, 8}, {0, 8}}, 963, 722, 2889},
         DisplayCase{"XRGB2101010_1280x720", {32, {20, 10}, {10, 10}, {0, 10}}, 1280, 720, 5120}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
+
+// The scale asked for where it fits, else one line saying what fits; by
+// default the largest, up to the largest drawn.
+struct ScaleCase {
+    unsigned requested, width, height;
+    unsigned chosen;
+    const char* refusal;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.requested << " on " << c.width << "x" << c.height; }
+
+class Scales : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(Scales, AreTheOneAskedForWhereItFitsElseTheLargest) {
+    MessageLine reason;
+    EXPECT_EQ(ChosenScale(GetParam().requested, GetParam().width, GetParam().height, reason), GetParam().chosen);
+    EXPECT_EQ(reason.text(), std::string(GetParam().refusal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Scales,
+    testing::Values(ScaleCase{0, 1920, 1080, 4, ""}, ScaleCase{0, 320, 240, 1, ""}, ScaleCase{0, 959, 720, 2, ""},
+                    ScaleCase{2, 1920, 1080, 2, ""}, ScaleCase{4, 1920, 1080, 4, ""},
+                    ScaleCase{5, 1920, 1080, 0, "scale 5 does not fit the visible area 1920x1080 (at most 4)"},
+                    ScaleCase{0, 16000, 12000, kLargestDrawnScale, ""}));
 
 }  // namespace

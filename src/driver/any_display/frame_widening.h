@@ -20,13 +20,9 @@
 
 #include <cstdint>
 
-// The largest scale a display is drawn at: 32 times 320 is 10240 pixels
-// across.
-inline constexpr unsigned kLargestDrawnScale = 32;
-
 class FrameWidening {
 public:
-    // For pixels of `format` at `scale`, from 1 to kLargestDrawnScale.
+    // For pixels of `format` at `scale`, 1 or more.
     FrameWidening(const PixelFormat& format, unsigned scale);
 
     // Draws `frame` (kScreenWidth x kScreenHeight pixels, rows packed) with

@@ -35,7 +35,6 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -176,13 +175,8 @@ int main(int argc, char** argv) {
     if (!found.answered) return Refuse(shown, "not a framebuffer: a regular file");
     DisplayMode mode;
     if (!ReadDisplayMode(found.variable, found.fixed, mode, reason)) return Refuse(shown, Text(reason));
-    const unsigned largest = LargestScale(mode.width, mode.height);
-    if (options.scale && *options.scale > largest)
-        return Refuse(shown, "scale " + std::to_string(*options.scale) + " does not fit the visible area " +
-                                 std::to_string(mode.width) + "x" + std::to_string(mode.height) + " (at most " +
-                                 std::to_string(largest) + ")");
-    const unsigned scale =
-        options.scale ? static_cast<unsigned>(*options.scale) : std::min(largest, kLargestDrawnScale);
+    const unsigned scale = ChosenScale(static_cast<unsigned>(options.scale.value_or(0)), mode.width, mode.height, reason);
+    if (scale == 0) return Refuse(shown, Text(reason));
     const std::string opened =
         pages.Open(kCLibraryFramebufferCalls, found.descriptor, found.variable, mode, options.fps > 0);
     if (!opened.empty()) return Refuse(shown, opened);
