@@ -8,15 +8,13 @@
 // the pixel being written, frame n from there on), and later grabs later
 // frames. In the driver's own 32-bit mode it names the mode it found in one
 // line and exits 1.
+#include "display_grabs.h"
 #include "guest.h"
-#include "qmp_display.h"
-#include "tests/static_programs/host_frames.h"
 
 #include "driver/playlist.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -40,14 +38,7 @@ constexpr long long kFramesCompared = 4LL * playlist_cycle_frames;
 
 class ArmKernelFramebuffer : public testing::Test {
 protected:
-    void SetUp() override {
-        bool skip = false;
-        std::string versions;
-        const std::string problem = PrepareGuest(&skip, &versions);
-        if (skip) GTEST_SKIP() << problem;
-        ASSERT_EQ(problem, "");
-        RecordProperty("packages", versions);
-    }
+    void SetUp() override { PrepareGuestForTest(); }
 };
 
 TEST_F(ArmKernelFramebuffer, TheDisplayShowsTheHostRenderersFrames) {
@@ -58,29 +49,11 @@ TEST_F(ArmKernelFramebuffer, TheDisplayShowsTheHostRenderersFrames) {
     QmpDisplay display(scratch / "qmp", 10s);
     ASSERT_EQ(display.problem(), "");
     std::vector<ScreenGrab> grabs;
-    for (int i = 0; i < kGrabs; ++i) {
-        std::this_thread::sleep_for(kBetweenGrabs);
-        Picture picture;
-        ASSERT_TRUE(display.Grab(scratch / ("display-" + std::to_string(i) + ".ppm"), picture)) << display.problem();
-        grabs.push_back({ScreenView{}, picture.rgb});
-    }
+    ASSERT_EQ(GrabDisplay(display, scratch.path(), ScreenView{}, kGrabs, kBetweenGrabs, grabs), "");
     EXPECT_FALSE(Said(guest, kExited)) << Console(guest);
     guest.Kill();
 
-    const std::vector<HostFrameMatch> matches = MatchHostFrames(PLAYFIELD_NATIVE_RENDER, grabs, kFramesCompared);
-    for (int i = 0; i < kGrabs; ++i) {
-        // A grab no frame explains is kept in the build tree, to be looked at.
-        const std::string grab = "display-" + std::to_string(i) + ".ppm";
-        const std::string kept = GuestDirectory() + "/unexplained-" + grab;
-        std::filesystem::remove(kept);
-        if (!matches[i].found) std::filesystem::copy_file(scratch / grab, kept);
-        EXPECT_TRUE(matches[i].found) << "grab " << i << " (" << kept << "): " << matches[i].rejection;
-        if (i > 0 && matches[i - 1].found && matches[i].found) {
-            EXPECT_GT(matches[i].frame, matches[i - 1].frame) << "the display did not move on after grab " << i - 1;
-        }
-        RecordProperty("frame_of_grab_" + std::to_string(i), std::to_string(matches[i].frame));
-        RecordProperty("rows_of_the_next_frame_in_grab_" + std::to_string(i), matches[i].newer_rows);
-    }
+    ExpectGrabsExplained(grabs, scratch.path(), "rgb565", kFramesCompared);
 }
 
 TEST_F(ArmKernelFramebuffer, AnotherModeIsNamedAndRefused) {

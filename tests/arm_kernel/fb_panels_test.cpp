@@ -9,9 +9,8 @@
 // in graphics mode while it plays and in text mode once SIGTERM or a q
 // typed there has stopped it, and the screen is black then. A panel
 // smaller than the demo is refused in one line.
+#include "display_grabs.h"
 #include "guest.h"
-#include "qmp_display.h"
-#include "tests/static_programs/host_frames.h"
 
 #include "driver/playlist.h"
 
@@ -21,7 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <thread>
 
 namespace {
@@ -110,14 +108,7 @@ std::string NotBlack(const Picture& picture) {
 
 class FbPanel : public testing::TestWithParam<Panel> {
 protected:
-    void SetUp() override {
-        bool skip = false;
-        std::string versions;
-        const std::string problem = PrepareGuest(&skip, &versions);
-        if (skip) GTEST_SKIP() << problem;
-        ASSERT_EQ(problem, "");
-        RecordProperty("packages", versions);
-    }
+    void SetUp() override { PrepareGuestForTest(); }
 };
 
 TEST_P(FbPanel, PlaysTheHostRenderersFramesOnTheTerminalAndGivesItBack) {
@@ -140,13 +131,7 @@ TEST_P(FbPanel, PlaysTheHostRenderersFramesOnTheTerminalAndGivesItBack) {
     QmpDisplay display(scratch / "qmp", 10s);
     ASSERT_EQ(display.problem(), "");
     std::vector<ScreenGrab> grabs;
-    for (int i = 0; i < kGrabs; ++i) {
-        std::this_thread::sleep_for(kBetweenGrabs);
-        Picture picture;
-        ASSERT_TRUE(display.Grab(scratch / ("display-" + std::to_string(i) + ".ppm"), picture)) << display.problem();
-        ASSERT_EQ(std::to_string(picture.width) + "x" + std::to_string(picture.height), size);
-        grabs.push_back({ViewOf(panel), picture.rgb});
-    }
+    ASSERT_EQ(GrabDisplay(display, scratch.path(), ViewOf(panel), kGrabs, kBetweenGrabs, grabs), "");
     EXPECT_FALSE(Said(guest, kExited)) << Console(guest);
 
     ASSERT_TRUE(Command(commands, panel.stop));
@@ -161,20 +146,7 @@ TEST_P(FbPanel, PlaysTheHostRenderersFramesOnTheTerminalAndGivesItBack) {
     EXPECT_EQ(NotBlack(after), "") << "the screen after the last frame is not black there";
     guest.Kill();
 
-    const std::vector<HostFrameMatch> matches = MatchHostFrames(PLAYFIELD_NATIVE_RENDER, grabs, kFramesCompared);
-    for (int i = 0; i < kGrabs; ++i) {
-        // A grab no frame explains is kept in the build tree, to be looked at.
-        const std::string grab = "display-" + std::to_string(i) + ".ppm";
-        const std::string kept = GuestDirectory() + "/unexplained-" + Name(panel) + "-" + grab;
-        std::filesystem::remove(kept);
-        if (!matches[i].found) std::filesystem::copy_file(scratch / grab, kept);
-        EXPECT_TRUE(matches[i].found) << "grab " << i << " (" << kept << "): " << matches[i].rejection;
-        if (i > 0 && matches[i - 1].found && matches[i].found) {
-            EXPECT_GT(matches[i].frame, matches[i - 1].frame) << "the display did not move on after grab " << i - 1;
-        }
-        RecordProperty("frame_of_grab_" + std::to_string(i), std::to_string(matches[i].frame));
-        RecordProperty("rows_of_the_next_frame_in_grab_" + std::to_string(i), matches[i].newer_rows);
-    }
+    ExpectGrabsExplained(grabs, scratch.path(), Name(panel), kFramesCompared);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, FbPanel,

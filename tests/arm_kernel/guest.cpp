@@ -1,20 +1,29 @@
 // Booting the guest and reading its console.
 #include "guest.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <thread>
 
+namespace {
+
+// prepare_guest.sh's exit code where the packages cannot be fetched.
+constexpr int kUnfetchable = 77;
+
+}  // namespace
+
 std::string GuestDirectory() { return PLAYFIELD_GUEST_DIR; }
 
-std::string PrepareGuest(bool* skip, std::string* versions) {
+void PrepareGuestForTest() {
     const std::vector<std::string> argv = {PLAYFIELD_PREPARE_GUEST, GuestDirectory(), PLAYFIELD_DEVICE_PROGRAM,
                                            PLAYFIELD_FB_PROGRAM, PLAYFIELD_CONSOLE_PROBE};
     const Finished prepared = RunToEnd(argv, {}, std::chrono::minutes(3));
-    *skip = prepared.exit_code == kUnfetchable;
-    if (prepared.exit_code != 0) return prepared.out + prepared.err;
-    *versions = ReadFile(GuestDirectory() + "/packages/versions");
-    std::replace(versions->begin(), versions->end(), '\n', ';');
-    return "";
+    if (prepared.exit_code == kUnfetchable) GTEST_SKIP() << prepared.out;
+    ASSERT_EQ(prepared.exit_code, 0) << prepared.out << prepared.err;
+    std::string versions = ReadFile(GuestDirectory() + "/packages/versions");
+    std::replace(versions.begin(), versions.end(), '\n', ';');
+    testing::Test::RecordProperty("packages", versions);
 }
 
 std::vector<std::string> GuestCommand(const std::string& tree, const std::string& parameters, const std::string& qmp,

@@ -12,22 +12,18 @@
 #include <string>
 #include <vector>
 
-// prepare_guest.sh's exit code where the packages cannot be fetched.
-inline constexpr int kUnfetchable = 77;
-
 // A boot takes some 8 seconds here.
 inline constexpr std::chrono::seconds kBootLimit{60};
 
 // The guest directory, where prepare_guest.sh puts what the boot needs.
 std::string GuestDirectory();
 
-// Runs prepare_guest.sh for the build's programs, playfield, playfield-fb
-// and console-probe, the same for every test, since tests may run side by
-// side:
-// an empty string, or why the test cannot run (`*skip` set where the
-// packages cannot be fetched); the packages' versions in `*versions`, one
-// "name version" after another, separated by ';'.
-std::string PrepareGuest(bool* skip, std::string* versions);
+// For a test's SetUp: runs prepare_guest.sh for the build's programs,
+// playfield, playfield-fb and console-probe, the same for every test,
+// since tests may run side by side. The test is skipped where the packages
+// cannot be fetched and fails where the guest cannot be prepared; the
+// packages' versions are its property "packages".
+void PrepareGuestForTest();
 
 // The command that boots the kernel with the initramfs and the device tree
 // `tree` (a file of the guest directory), `parameters` added to the
