@@ -9,7 +9,7 @@ namespace {
 volatile sig_atomic_t requested = 0;
 void (*put_back_on_crash)() = nullptr;
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 void Request(int signal_number) { requested = signal_number; }

@@ -1,5 +1,6 @@
 // The signals that end playfield-fb. SIGINT, SIGTERM and SIGHUP ask it to
-// stop: the request is read between frames, and once the program has put
+// stop, and SIGQUIT, the terminal's other key that ends a program
+// (Ctrl+\): the request is read between frames, and once the program has put
 // the display and the console back it dies of the signal, as it would
 // have. A signal whose disposition is not the default (one nohup or a
 // background job set aside) stays as it was. A crash (SIGSEGV, SIGBUS,
