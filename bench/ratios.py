@@ -6,8 +6,10 @@ docs/performance.md (Markdown on stdout) and two gnuplot data files:
                   SDL2 and pixman blends
   DIR/frames.dat  frame time / eight-layer copy floor, one row per effect
 and, on stdout after the tables of frames, the skip's frames per second
-beside those of playing the playlist.
-Uses the median of repeated runs where the JSON has them.
+beside those of playing the playlist, and the table of playfield-fb's
+drawing on displays against memcpy. A run of the display benchmarks alone
+(--benchmark_filter=display) gives that table alone. Uses the median of
+repeated runs where the JSON has them.
 
 usage: ratios.py BENCH.json DIR
 """
@@ -58,12 +60,28 @@ def line_time(times, variant, primitive, start):
     return times.get(f"{variant}/{primitive}/{start}")
 
 
+def display_table(times):
+    """playfield-fb's drawing of a frame on each display, against a memcpy of what it writes
+    (the picture's rows) and of the whole visible area."""
+    displays = [name.split("/")[1] for name in times if name.startswith("display/") and name.endswith("/widen")]
+    print("\nDrawing one frame on a display (playfield-fb), time / memcpy of the same bytes:\n")
+    print("| display, scale | drawing (µs) | / memcpy of the picture's rows | / memcpy of the visible area |")
+    print("|---|---|---|---|")
+    for d in displays:
+        widen = times[f"display/{d}/widen"]
+        picture, visible = times[f"display/{d}/memcpy_picture"], times[f"display/{d}/memcpy_visible"]
+        print(f"| {d.replace('_x', ', x')} | {widen / 1000:.0f} | {widen / picture:.2f} | {widen / visible:.2f} |")
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     runs = load_runs(sys.argv[1])
     times = times_of(runs)
     out_dir = sys.argv[2]
+    if "memcpy/640" not in times:
+        display_table(times)
+        return
     variants = variants_in(times)
     floor = times["memcpy/640"]
     sdl = times["sdl2/BlitSurface_alpha128"]
@@ -125,6 +143,8 @@ def main():
         for s in SCREENS:
             row = [times.get(f"frame/{s}/{v}") for v in variants]
             f.write(s + " " + " ".join("NaN" if t is None else f"{t / copy_floor:.4f}" for t in row) + "\n")
+    if any(name.startswith("display/") for name in times):
+        display_table(times)
 
 
 main()

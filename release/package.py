@@ -67,8 +67,15 @@ class Build:
 @dataclass(frozen=True)
 class Board:
     machine: str  # the archive's name ends in linux-MACHINE
-    build: Build
+    build: Build  # playfield
+    fb: Build  # playfield-fb
     boards: str  # README.txt: which boards it is for
+
+
+def linux_programs(preset):
+    """The builds of a Linux archive's two programs, playfield and playfield-fb."""
+    return (Build(preset, ("playfield",), "src/driver/linux/playfield"),
+            Build(preset, ("playfield-fb",), "src/driver/linux/playfield-fb"))
 
 
 RENDERER = Build("gcc", ("playfield-render",), "frontends/render/playfield-render")
@@ -76,26 +83,25 @@ GP2X = Build("gp2x", ("playfield-gpe",), "src/driver/gp2x/playfield.gpe")
 WEB = Build("web", ("playfield-web-site",), "frontends/web/site")
 WEB_FILES = "frontends/web/site-files.txt"  # beside the site, in the web build
 BOARDS = (
-    Board("armv4t", Build("armv4t", ("playfield",), "src/driver/linux/playfield"),
+    Board("armv4t", *linux_programs("armv4t"),
           "Any ARM board or device from the ARM920T (ARMv4T) on whose Linux kernel\n"
           "speaks the EABI (every kernel since 2.6.16 built for it): ARM9 and ARM11\n"
           "boards, the Raspberry Pi 1 and Zero, and newer ARM boards with a 32-bit\n"
           "system. (The GP2X's own kernel does not: the GP2X has playfield.gpe.)"),
-    Board("armv7-neon", Build("armv7-neon", ("playfield",), "src/driver/linux/playfield"),
+    Board("armv7-neon", *linux_programs("armv7-neon"),
           "ARMv7 boards with NEON (Cortex-A7, A8, A9 with NEON, A15, A17), such as\n"
           "the Raspberry Pi 2, the BeagleBone Black and i.MX6 boards, with a 32-bit\n"
           "system, or a 64-bit ARM board whose kernel runs 32-bit programs. There it\n"
           "is faster than the armv4t program."),
-    Board("aarch64", Build("aarch64", ("playfield",), "src/driver/linux/playfield"),
+    Board("aarch64", *linux_programs("aarch64"),
           "64-bit ARM (ARMv8, AArch64) boards with a 64-bit Linux system, such as the\n"
           "Raspberry Pi 3, 4 and 5 with a 64-bit system."),
-    Board("x86_64", Build("x86_64", ("playfield",), "src/driver/linux/playfield"),
-          "64-bit PCs (x86-64) with Linux and a framebuffer device that can be set\n"
-          "to the mode below: often a virtual machine's display or an old graphics\n"
-          "card's; the firmware's framebuffer of a modern PC (efifb, vesafb) keeps\n"
-          "the mode it started in and cannot."),
+    Board("x86_64", *linux_programs("x86_64"),
+          "64-bit PCs (x86-64) with Linux: playfield-fb plays on the console's\n"
+          "framebuffer in the mode it is in, the firmware's (efifb, vesafb,\n"
+          "simpledrm) or a graphics driver's."),
 )
-BUILDS = (RENDERER, GP2X, WEB) + tuple(board.build for board in BOARDS)
+BUILDS = (RENDERER, GP2X, WEB) + tuple(build for board in BOARDS for build in (board.build, board.fb))
 
 PROGRAM_MODE = 0o755
 FILE_MODE = 0o644
@@ -171,6 +177,7 @@ class Release:
                 Entry(folder + "/README.txt", self.readme("README-linux.txt", machine=board.machine,
                                                           boards=board.boards), FILE_MODE),
                 Entry(folder + "/playfield", self.program(board.build)),
+                Entry(folder + "/playfield-fb", self.program(board.fb)),
             ], self.epoch)
         return archives
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds a release into dist/: the GP2X's playfield.gpe in a zip, the static
-# playfield for each kind of Linux board in a tar.gz, the web page's folder
-# in a zip, one whole cycle of the demo as an MP4 at three times the
-# screen's size, and SHA256SUMS over them all, each named with the version
-# (scripts/version.py). First it checks what the release needs of the tree
-# and of dist/ (a version that can name a release, a time a zip can hold,
-# no file in dist/ that no release writes), then it installs what it needs
-# (Debian 12) and builds the programs in the presets' own build
+# playfield and playfield-fb for each kind of Linux board in a tar.gz, the
+# web page's folder in a zip, one whole cycle of the demo as an MP4 at three
+# times the screen's size, and SHA256SUMS over them all, each named with the
+# version (scripts/version.py). First it checks what the release needs of
+# the tree and of dist/ (a version that can name a release, a time a zip can
+# hold, no file in dist/ that no release writes), then it installs what it
+# needs (Debian 12) and builds the programs in the presets' own build
 # directories, those the tests use; release/package.py puts them together
 # and puts the new release in the old one's place only once it is whole.
 #

@@ -6,7 +6,6 @@
 // Exit status: 0 when the user quits, 1 when no window can be opened or
 // the usage asked for cannot be written, 2 for bad arguments (the reason
 // and a line pointing to --help).
-#include "frame_pacer.h"
 #include "frame_rate_meter.h"
 #include "frame_seek.h"
 #include "frame_snapshot.h"
@@ -15,8 +14,9 @@
 
 #include "demo_player.h"
 
-#include "host/standard_descriptors.h"
+#include "host/frame_pacer.h"
 #include "host/interrupt_cleanup.h"
+#include "host/standard_descriptors.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# prepare_guest.sh DIR PROGRAM: what qemu-system-arm's vexpress-a15 needs to
-# boot Debian's armhf kernel with PROGRAM as the demo, in DIR:
+# prepare_guest.sh DIR PROGRAM...: what qemu-system-arm's vexpress-a15 needs
+# to boot Debian's armhf kernel with the PROGRAMs, in DIR:
 #   packages/vmlinuz  the kernel of linux-image-armmp
 #   packages/versions the packages used, one "name version" a line
 #   rgb565.dtb        the packaged vexpress-v2p-ca15-tc1 tree with a 320x240
 #                     panel (panel.dtsi), its controller in the demo's mode
 #                     (rgb565.dtsi)
 #   32bpp.dtb         the same panel in the driver's own mode, 32 bits a pixel
-#   initramfs.cpio    busybox-static, PROGRAM as /playfield and init as /init
+#   initramfs.cpio    busybox-static, each PROGRAM as /NAME (its file name)
+#                     and init as /init
 # The packages are fetched once, with apt-get download under an APT
 # configuration of DIR's own (armhf lists, an empty status file: the host's
 # package state is neither read nor changed), and kept in DIR/packages with
@@ -19,7 +20,6 @@
 # standard output and exits 77.
 set -euo pipefail
 dir=$1
-program=$2
 here=$(cd "$(dirname "$0")" && pwd)
 unfetchable=77
 
@@ -126,7 +126,7 @@ initramfs=$dir/initramfs
 rm -rf "$initramfs"
 mkdir -p "$initramfs/bin" "$initramfs/dev" "$initramfs/proc" "$initramfs/sys"
 cp "$packages/busybox" "$initramfs/bin/"
-cp "$program" "$initramfs/playfield"
+cp "${@:2}" "$initramfs/"
 cp "$here/init" "$initramfs/init"
-chmod 755 "$initramfs/init" "$initramfs/playfield"
+chmod 755 "$initramfs"/*
 (cd "$initramfs" && find . | cpio -o -H newc --quiet) | publish "$dir/initramfs.cpio"

@@ -1,7 +1,6 @@
 // A QMP client that knows three commands: stop, screendump and cont.
 #include "qmp_display.h"
 
-#include "driver/screen.h"
 #include "tests/support/scratch_directory.h"
 
 #include <poll.h>
@@ -20,26 +19,19 @@ constexpr int kReplyMilliseconds = 10000;
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-// The screen's RGB565 pixels, 2 bytes each in the order of the screen, from
-// a binary PPM image of the screen's size with 8 bits a channel; empty if
-// `ppm` is not one.
-std::string Rgb565OfPpm(const std::string& ppm) {
+// The pixels of a binary PPM image with 8 bits a channel; false if `ppm`
+// is not one.
+bool PictureOfPpm(const std::string& ppm, Picture& picture) {
     std::istringstream header(ppm);
     std::string magic;
-    int found_width = 0, found_height = 0, maximum = 0;
-    header >> magic >> found_width >> found_height >> maximum;
-    if (!header || magic != "P6" || found_width != kScreenWidth || found_height != kScreenHeight || maximum != 255) return "";
+    int maximum = 0;
+    header >> magic >> picture.width >> picture.height >> maximum;
+    if (!header || magic != "P6" || picture.width <= 0 || picture.height <= 0 || maximum != 255) return false;
     const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;  // one blank after the header
-    constexpr std::size_t pixels = kScreenWidth * kScreenHeight;
-    if (ppm.size() != start + 3 * pixels) return "";
-    std::string rgb565(kFramebufferBytes, '\0');
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const auto channel = [&](int c) { return static_cast<unsigned char>(ppm[start + 3 * i + c]); };
-        const unsigned pixel = (channel(0) >> 3) << 11 | (channel(1) >> 2) << 5 | channel(2) >> 3;
-        rgb565[2 * i] = static_cast<char>(pixel & 0xff);
-        rgb565[2 * i + 1] = static_cast<char>(pixel >> 8);
-    }
-    return rgb565;
+    const std::size_t bytes = 3 * static_cast<std::size_t>(picture.width) * picture.height;
+    if (ppm.size() != start + bytes) return false;
+    picture.rgb = ppm.substr(start);
+    return true;
 }
 
 }  // namespace
@@ -116,17 +108,16 @@ bool QmpDisplay::Execute(const std::string& command) {
     return false;
 }
 
-std::string QmpDisplay::Grab(const std::string& scratch_file) {
+bool QmpDisplay::Grab(const std::string& scratch_file, Picture& picture) {
     if (scratch_file.find_first_of("\"\\") != std::string::npos) {
         problem_ = "a path QMP cannot be given unquoted: " + scratch_file;
-        return "";
+        return false;
     }
     const bool stopped = Execute(R"({"execute": "stop"})");
     const bool dumped =
         stopped && Execute(R"({"execute": "screendump", "arguments": {"filename": ")" + scratch_file + "\"}}");
-    if (!stopped || !Execute(R"({"execute": "cont"})") || !dumped) return "";
-    std::string pixels = Rgb565OfPpm(ReadFile(scratch_file));
-    if (pixels.empty()) problem_ = scratch_file + " is not a " + std::to_string(kScreenWidth) + "x" +
-                                   std::to_string(kScreenHeight) + " binary PPM image";
-    return pixels;
+    if (!stopped || !Execute(R"({"execute": "cont"})") || !dumped) return false;
+    if (PictureOfPpm(ReadFile(scratch_file), picture)) return true;
+    problem_ = scratch_file + " is not a binary PPM image of 8-bit channels";
+    return false;
 }

@@ -7,6 +7,13 @@
 #include <chrono>
 #include <string>
 
+// A picture of the display: width x height pixels of three bytes, red,
+// green and blue, row after row.
+struct Picture {
+    int width = 0, height = 0;
+    std::string rgb;
+};
+
 class QmpDisplay {
 public:
     // Connects to `socket`, which the emulator may still be making, and
@@ -16,10 +23,9 @@ public:
     QmpDisplay(const QmpDisplay&) = delete;
     QmpDisplay& operator=(const QmpDisplay&) = delete;
 
-    // The display as 320x240 RGB565 pixels, 640 bytes a row, through the
-    // PPM file `scratch_file`; empty, with why in problem(), if the emulator
-    // did not give it.
-    std::string Grab(const std::string& scratch_file);
+    // The display, through the PPM file `scratch_file`: false, with why in
+    // problem(), if the emulator did not give it.
+    bool Grab(const std::string& scratch_file, Picture& picture);
     const std::string& problem() const { return problem_; }
 
 private:

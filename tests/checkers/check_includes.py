@@ -33,7 +33,9 @@ FOLDERS = {
     "src/effects": (["src/line", "src/scroller", "assets", "src/driver"], FREESTANDING),
     "assets": ([], FREESTANDING),
     "src/driver": (["src/effects", "src/scroller"], FREESTANDING | {"linux/fb.h", "linux/errno.h"}),
-    "src/driver/linux": (["src/driver", "src/line", "src/host"], ANY_HEADER),
+    # Drawing the demo on a display in any mode: computation alone.
+    "src/driver/any_display": (["src/driver"], FREESTANDING | {"linux/fb.h"}),
+    "src/driver/linux": (["src/driver", "src/driver/any_display", "src/line", "src/host"], ANY_HEADER),
     "src/driver/gp2x": (["src/driver", "src/line", "src/version"], ANY_HEADER),
     "src/host": (["src/version"], ANY_HEADER),
     "src/version": ([], FREESTANDING),

@@ -60,7 +60,7 @@ const FramebufferCalls kStandInCalls = {
         return 0L;
     },
     [](int) { return -static_cast<long>(device.reserve_error); },
-    [](int) {
+    [](int, unsigned long) {
         return device.map_error != 0 ? -static_cast<long>(device.map_error) : reinterpret_cast<long>(frame);
     },
 };

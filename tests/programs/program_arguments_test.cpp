@@ -1,4 +1,5 @@
-// Every host program that takes arguments reads them one way: a fault is
+// Every host program that takes arguments, and playfield-fb, the device
+// program that does, read them one way: a fault is
 // the program's name, the reason in the same words everywhere, and one
 // line pointing to --help, with status 2 and nothing written; --help,
 // after other arguments too, prints the usage. (The viewer, which needs a
@@ -13,7 +14,7 @@
 
 namespace {
 
-enum class Program { render, asset_compiler, art, asset_sheet };
+enum class Program { render, asset_compiler, art, asset_sheet, fb };
 
 struct ProgramFacts {
     const char* name;
@@ -28,6 +29,8 @@ ProgramFacts FactsOf(Program program) {
         return {"playfield-asset-compiler", kAssetCompiler};
     case Program::art:
         return {"playfield-art", kArtProgram};
+    case Program::fb:
+        return {"playfield-fb", kFbProgram};
     case Program::asset_sheet:
         break;
     }
@@ -91,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{Program::art, {}, "OUTDIR is needed"},
         BadArguments{Program::art, {"@", "bogus"}, "no image named bogus"},
         BadArguments{Program::asset_sheet, {}, "OUTPUT.png is needed"},
-        BadArguments{Program::asset_sheet, {""}, "an empty OUTPUT.png"}));
+        BadArguments{Program::asset_sheet, {""}, "an empty OUTPUT.png"},
+        BadArguments{Program::fb, {"extra"}, "unknown argument 'extra'"},
+        BadArguments{Program::fb, {"--device="}, "--device needs a path"},
+        BadArguments{Program::fb, {"--device", "a", "--device", "b"}, "--device given twice"},
+        BadArguments{Program::fb, {"--scale", "0"}, "--scale needs a whole number from 1 to 32, not '0'"},
+        BadArguments{Program::fb, {"--fps=1001"}, "--fps needs a whole number from 0 to 1000, not '1001'"}));
 
 class ProgramHelp : public testing::TestWithParam<std::tuple<Program, std::vector<std::string>>> {};
 
@@ -99,10 +107,13 @@ TEST_P(ProgramHelp, PrintsTheUsageAfterOtherArgumentsToo) {
     const ProgramFacts program = FactsOf(std::get<0>(GetParam()));
     if (program.path.empty()) GTEST_SKIP() << "this build has no host tools";
     // "OTHER" stands for an argument the program takes: an option of the
-    // renderer's, an operand of a tool's.
+    // renderer's or playfield-fb's, an operand of a tool's.
     std::vector<std::string> argv = {program.path};
     for (const std::string& argument : std::get<1>(GetParam()))
-        argv.push_back(argument != "OTHER" ? argument : std::get<0>(GetParam()) == Program::render ? "--scale=2" : "x");
+        argv.push_back(argument != "OTHER"                               ? argument
+                       : std::get<0>(GetParam()) == Program::render ? "--scale=2"
+                       : std::get<0>(GetParam()) == Program::fb     ? "--fps=30"
+                                                                    : "x");
     const Finished run = RunToEnd(argv);
 
     EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -112,7 +123,7 @@ TEST_P(ProgramHelp, PrintsTheUsageAfterOtherArgumentsToo) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramHelp,
                          testing::Combine(testing::Values(Program::render, Program::asset_compiler, Program::art,
-                                                          Program::asset_sheet),
+                                                          Program::asset_sheet, Program::fb),
                                           testing::Values(std::vector<std::string>{"--help"},
                                                           std::vector<std::string>{"-h"},
                                                           std::vector<std::string>{"OTHER", "--help"})));

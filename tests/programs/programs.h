@@ -13,6 +13,7 @@
 
 inline const std::string kRenderProgram = PLAYFIELD_RENDER_PROGRAM;
 inline const std::string kDeviceProgram = PLAYFIELD_DEVICE_PROGRAM;
+inline const std::string kFbProgram = PLAYFIELD_FB_PROGRAM;
 // Empty in a build without the host tools.
 inline const std::string kAssetCompiler = PLAYFIELD_ASSET_COMPILER;
 inline const std::string kArtProgram = PLAYFIELD_ART_PROGRAM;

@@ -2,11 +2,11 @@
 """A release as release/package.py packages it from the presets' builds, the
 test's own: what each archive holds and how its entries are dated, owned and
 ordered; the programs in them (the .gpe the GP2X tests checked, each static
-program playing under its emulator as its build's frames test runs it, the
-web page's folder as the web build made it), each carrying the version and no
-path of the machine; and the same bytes from a second packaging of copies
-dated and moded otherwise, in another time zone, with a file in the site's
-folder that is not the page's.
+program playing under its emulator as its build's frames test runs it,
+each playfield-fb its build's, the web page's folder as the web build made
+it), each carrying the version and no path of the machine; and the same
+bytes from a second packaging of copies dated and moded otherwise, in
+another time zone, with a file in the site's folder that is not the page's.
 
     release_test.py BUILDS RENDERER
 
@@ -98,7 +98,7 @@ class Release(unittest.TestCase):
         for board in package.BOARDS:
             folder = self.board_folder(board)
             listings[folder + ".tar.gz"] = [(folder + "/", FOLDER), (folder + "/README.txt", TEXT),
-                                            (folder + "/playfield", PROGRAM)]
+                                            (folder + "/playfield", PROGRAM), (folder + "/playfield-fb", PROGRAM)]
         return listings
 
     @staticmethod
@@ -167,6 +167,15 @@ class Release(unittest.TestCase):
         readme = zip_member(web, "playfield/README.txt").decode()
         self.assertIn(f"Playfield {self.version} for web browsers", readme)
         self.assertNotIn("$", readme)
+
+    def test_each_linux_archive_carries_the_playfield_fb_of_its_build(self):
+        for board in package.BOARDS:
+            with self.subTest(machine=board.machine):
+                folder = self.board_folder(board)
+                program = tar_member(self.files[folder + ".tar.gz"], folder + "/playfield-fb")
+                self.assertTrue(program == (BUILDS / board.fb.preset / board.fb.path).read_bytes(),
+                                "not the program of the build")
+                self.carries_the_version(program)
 
     def test_each_static_program_plays_under_its_emulator(self):
         for board in package.BOARDS:

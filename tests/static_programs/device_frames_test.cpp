@@ -50,7 +50,8 @@ TEST(StaticProgramFrames, TheFramebufferHoldsTheHostRenderersFrames) {
     EXPECT_TRUE(still_running) << "the program ended: " << child.standard_error();
     EXPECT_EQ(child.standard_error(), "");
     const HostFrameMatch match =
-        MatchHostFrames(PLAYFIELD_NATIVE_RENDER, {ReadFile(dev + "/fb0")}, kFramesCompared).front();
+        MatchHostFrames(PLAYFIELD_NATIVE_RENDER, {GrabOfDemoFramebuffer(ReadFile(dev + "/fb0"))}, kFramesCompared)
+            .front();
     EXPECT_TRUE(match.found) << match.rejection;
     RecordProperty("frame", std::to_string(match.frame));
     RecordProperty("rows_of_the_next_frame", match.newer_rows);

@@ -1,5 +1,5 @@
-// The version of the build: each host program answers --version, alone, with
-// the version line on standard output (and with one line naming what failed
+// The version of the build: each host program, and playfield-fb, answers
+// --version, alone, with the version line on standard output (and with one line naming what failed
 // where that cannot be written), and every program's binary holds the line.
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
@@ -13,6 +13,7 @@
 
 namespace {
 
+// The programs that read a command line.
 const std::vector<std::string> kHostPrograms = {PLAYFIELD_HOST_PROGRAMS};
 const std::vector<std::string> kDevicePrograms = {PLAYFIELD_DEVICE_PROGRAMS};
 

@@ -1,5 +1,5 @@
 // Frame deadlines and the measured frame rate, on a clock the test drives.
-#include "frame_pacer.h"
+#include "host/frame_pacer.h"
 #include "frame_rate_meter.h"
 
 #include <gtest/gtest.h>

@@ -81,8 +81,8 @@ const FramebufferCalls kSystemCalls = {
         return result;
     },
     ReserveFrame,
-    [](int descriptor) {
-        const SysMmapArguments mapping = {0, kFramebufferBytes, PROT_WRITE, MAP_SHARED,
+    [](int descriptor, unsigned long length) {
+        const SysMmapArguments mapping = {0, length, PROT_WRITE, MAP_SHARED,
                                           static_cast<unsigned long>(descriptor), 0};
         return SysMmap(&mapping);
     },

@@ -1,7 +1,6 @@
 // The start-up's calls made through the C library.
 #include "driver/linux/framebuffer.h"
 
-#include "driver/framebuffer_start.h"
 #include "driver/screen.h"
 
 #include <fcntl.h>
@@ -17,7 +16,9 @@ namespace {
 // negated number.
 long KernelResult(long result) { return result < 0 ? -errno : result; }
 
-const FramebufferCalls kCLibraryCalls = {
+}  // namespace
+
+const FramebufferCalls kCLibraryFramebufferCalls = {
     [](const char* path) { return KernelResult(open(path, O_RDWR)); },
     [](int descriptor, unsigned long request, void* argument) {
         return KernelResult(ioctl(descriptor, request, argument));
@@ -31,14 +32,12 @@ const FramebufferCalls kCLibraryCalls = {
     },
     // The C library writes where the file system cannot reserve blocks.
     [](int descriptor) { return -static_cast<long>(posix_fallocate(descriptor, 0, kFramebufferBytes)); },
-    [](int descriptor) {
-        void* const address = mmap(nullptr, kFramebufferBytes, PROT_WRITE, MAP_SHARED, descriptor, 0);
+    [](int descriptor, unsigned long length) {
+        void* const address = mmap(nullptr, length, PROT_WRITE, MAP_SHARED, descriptor, 0);
         return address == MAP_FAILED ? static_cast<long>(-errno) : reinterpret_cast<long>(address);
     },
 };
 
-}  // namespace
-
 void* MapLinuxFramebuffer(const char* device, MessageLine& complaint) {
-    return StartFramebuffer(device, kCLibraryCalls, SilentDevice::refused, complaint);
+    return StartFramebuffer(device, kCLibraryFramebufferCalls, SilentDevice::refused, complaint);
 }

@@ -1,8 +1,9 @@
-// When each frame is presented. Frame k after a start is due at
-// start + k/fps seconds exactly, so the rate never drifts however long the
-// viewer runs. A viewer that falls more than one frame behind (a stalled
-// window, a pause) starts counting afresh from the present moment instead
-// of rushing out the frames it missed.
+// When each frame is presented, in the programs that show the demo at a
+// steady rate (the viewer, playfield-fb). Frame k after a start is due at
+// start + k/fps seconds exactly, on the monotonic clock, so the rate never
+// drifts however long the program runs. A program that falls more than one
+// frame behind (a stalled window, a pause) starts counting afresh from the
+// present moment instead of rushing out the frames it missed.
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,5 @@
 // Absolute frame deadlines for the viewer.
-#include "frame_pacer.h"
+#include "host/frame_pacer.h"
 
 FramePacer::FramePacer(int fps, PacingClock::duration early_by) : fps_(fps), early_by_(early_by) {}
 

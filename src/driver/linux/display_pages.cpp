@@ -1,0 +1,130 @@
+// Mapping the pages, presenting frames, restoring the display.
+#include "driver/linux/display_pages.h"
+
+#include "driver/kernel_result.h"
+
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// What failed and why, from errno, which Ask leaves as the driver set it.
+std::string Failed(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+fb_cmap ColourMapOf(ColourRamps& ramps) {
+    return {0, ramps.entries, ramps.red, ramps.green, ramps.blue, nullptr};
+}
+
+}  // namespace
+
+bool DisplayPages::Ask(unsigned long request, void* argument) const {
+    const long result = calls_->ioctl(descriptor_, request, argument);
+    if (KernelCallFailed(result)) errno = static_cast<int>(-result);
+    return !KernelCallFailed(result);
+}
+
+std::string DisplayPages::Open(const FramebufferCalls& calls, int descriptor, const fb_var_screeninfo& variable,
+                               const DisplayMode& mode, bool wait_for_blank) {
+    calls_ = &calls;
+    descriptor_ = descriptor;
+    variable_ = variable;
+    original_y_offset_ = mode.y_offset;
+    format_ = mode.format;
+    const unsigned long x_bytes = static_cast<unsigned long>(mode.x_offset) * (mode.format.bits_per_pixel / 8);
+    page_bytes_ = static_cast<unsigned long>(mode.height - 1) * mode.line_bytes +
+                  static_cast<unsigned long>(mode.width) * (mode.format.bits_per_pixel / 8);
+
+    // Two pages at rows 0 and `height` of the virtual area, where they fit
+    // it and the memory and the driver pans by steps that reach both.
+    const unsigned long long two_pages = 2ULL * mode.height * mode.line_bytes;
+    const bool fits = mode.virtual_height >= 2 * mode.height && two_pages <= mode.memory_bytes;
+    const bool steps = mode.y_pan_step != 0 && mode.height % mode.y_pan_step == 0;
+    if (fits && steps) {
+        pages_ = 2;
+        page_y_[1] = mode.height;
+        mapped_bytes_ = static_cast<unsigned long>(two_pages);
+    } else {
+        pages_ = 1;
+        page_y_[0] = mode.y_offset;
+        mapped_bytes_ = static_cast<unsigned long>(mode.y_offset) * mode.line_bytes + x_bytes + page_bytes_;
+    }
+    for (int p = 0; p < pages_; ++p)
+        page_offset_[p] = static_cast<unsigned long>(page_y_[p]) * mode.line_bytes + x_bytes;
+
+    const long address = calls.map(descriptor, mapped_bytes_);
+    if (KernelCallFailed(address)) {
+        errno = static_cast<int>(-address);
+        return Failed("cannot be mapped");
+    }
+    memory_ = reinterpret_cast<unsigned char*>(address);
+
+    unsigned zero = 0;
+    waits_for_blank_ = wait_for_blank && Ask(FBIO_WAITFORVSYNC, &zero);
+    return "";
+}
+
+std::string DisplayPages::Presentation() const {
+    if (pages_ == 2)
+        return waits_for_blank_ ? "double-buffered by panning at vertical blank" : "double-buffered by panning";
+    return waits_for_blank_ ? "drawn in place after vertical blank" : "drawn in place";
+}
+
+std::string DisplayPages::Start() {
+    if (format_.direct_colour) {
+        FillColourRamps(format_, linear_maps_);
+        found_maps_.entries = linear_maps_.entries;
+        fb_cmap found = ColourMapOf(found_maps_);
+        if (!Ask(FBIOGETCMAP, &found)) return Failed("cannot read the colour maps");
+        fb_cmap linear = ColourMapOf(linear_maps_);
+        if (!Ask(FBIOPUTCMAP, &linear)) return Failed("cannot set the colour maps");
+        ramps_loaded_ = true;
+    }
+    for (int p = 0; p < pages_; ++p) std::memset(memory_ + page_offset_[p], 0, page_bytes_);
+    if (pages_ == 2) {
+        drawing_ = 1;
+        return Pan(page_y_[0]);
+    }
+    return "";
+}
+
+std::string DisplayPages::Pan(unsigned y_offset) {
+    fb_var_screeninfo pan = variable_;
+    pan.yoffset = y_offset;
+    if (!Ask(FBIOPAN_DISPLAY, &pan)) return Failed("cannot pan the display");
+    panned_ = true;
+    return "";
+}
+
+std::string DisplayPages::BeforeDrawing() {
+    unsigned zero = 0;
+    if (pages_ == 1 && waits_for_blank_ && !Ask(FBIO_WAITFORVSYNC, &zero))
+        return Failed("cannot wait for the vertical blank");
+    return "";
+}
+
+std::string DisplayPages::AfterDrawing() {
+    if (pages_ == 1) return "";
+    const std::string failure = Pan(page_y_[drawing_]);
+    if (!failure.empty()) return failure;
+    drawing_ = 1 - drawing_;
+    unsigned zero = 0;
+    if (waits_for_blank_ && !Ask(FBIO_WAITFORVSYNC, &zero))
+        return Failed("cannot wait for the vertical blank");
+    return "";
+}
+
+void DisplayPages::Restore() {
+    if (memory_ == nullptr) return;
+    for (int p = 0; p < pages_; ++p) std::memset(memory_ + page_offset_[p], 0, page_bytes_);
+    if (panned_) {
+        fb_var_screeninfo back = variable_;
+        back.yoffset = original_y_offset_;
+        Ask(FBIOPAN_DISPLAY, &back);
+    }
+    if (ramps_loaded_) {
+        fb_cmap found = ColourMapOf(found_maps_);
+        Ask(FBIOPUTCMAP, &found);
+    }
+}
