@@ -1,11 +1,11 @@
 // playfield-fb's drawing of a frame on a display in another mode: each
 // pixel widened to the display's format and drawn as a square of the scale
-// (driver/any_display/frame_widening.h), beside a memcpy of the area it
+// (any_display/frame_widening.h), beside a memcpy of the area it
 // writes (the picture's rows, from a buffer of the display's size into
 // the same places) and one of the whole visible area, on displays the
 // program meets, in one run so that the ratios hold.
-#include "driver/any_display/frame_widening.h"
-#include "driver/any_display/picture_placement.h"
+#include "any_display/frame_widening.h"
+#include "any_display/picture_placement.h"
 #include "driver/playlist.h"
 #include "line/line_variants.h"
 

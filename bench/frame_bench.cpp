@@ -10,7 +10,7 @@
 // 60 frames a second, a cycle, a million and a billion frames.
 #include "assets/images.h"
 #include "driver/playlist.h"
-#include "driver/screen.h"
+#include "screen/screen.h"
 #include "line/line_variants.h"
 
 #include <benchmark/benchmark.h>

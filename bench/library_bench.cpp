@@ -3,7 +3,7 @@
 // two-pixels-per-word path for 565 with alpha 128) and pixman's OVER of an
 // r5g6b5 line through a 50 % solid mask. Figures count the 640 destination
 // bytes, like the primitives'.
-#include "bench_lines.h"
+#include "bench/bench_lines.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // lines resident in cache, with even and odd source starts, beside memcpy of
 // the 640 destination bytes as the floor. Compare the figures of one run
 // only.
-#include "bench_lines.h"
+#include "bench/bench_lines.h"
 #include "line/line_variants.h"
 
 #include <benchmark/benchmark.h>

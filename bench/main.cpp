@@ -1,7 +1,7 @@
 // playfield-bench's start: --version alone is read as every host program
-// reads its command line (host/command_line.h); any other arguments are
+// reads its command line (hosted/command_line.h); any other arguments are
 // Google Benchmark's own.
-#include "host/command_line.h"
+#include "hosted/command_line.h"
 
 #include <benchmark/benchmark.h>
 

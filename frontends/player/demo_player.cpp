@@ -1,7 +1,7 @@
 // The in-memory framebuffer the front-ends play into, and its playlist position.
-#include "demo_player.h"
+#include "frontends/player/demo_player.h"
 
-#include "driver/screen.h"
+#include "screen/screen.h"
 #include "line/line_variants.h"
 
 DemoPlayer::DemoPlayer() : framebuffer_(kScreenWidth * kScreenHeight) { SelectLinePrimitives(); }

@@ -1,14 +1,14 @@
 // The contact sheet: one frame of every playlist entry in a row, separated
 // by grey gutters, for seeing the whole demo at a glance.
-#include "render_tasks.h"
+#include "frontends/render/render_tasks.h"
 
-#include "demo_player.h"
-#include "progress_bar.h"
+#include "frontends/player/demo_player.h"
+#include "frontends/render/progress_bar.h"
 
 #include "driver/playlist.h"
-#include "driver/screen.h"
-#include "host/output_file.h"
-#include "host/png565.h"
+#include "screen/screen.h"
+#include "hosted/output_file.h"
+#include "hosted/png565.h"
 
 #include <algorithm>
 #include <vector>

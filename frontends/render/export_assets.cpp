@@ -1,10 +1,10 @@
 // Export of the compiled-in data as raw files, for checking the build's
 // assets against their sources and for other tools.
-#include "render_tasks.h"
+#include "frontends/render/render_tasks.h"
 
 #include "assets/images.h"
-#include "host/output_file.h"
-#include "host/quoted_path.h"
+#include "hosted/output_file.h"
+#include "hosted/quoted_path.h"
 #include "scroller/scroller.h"
 
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 // Enlarging a frame: each source row is widened once and the widened row
 // copied for the other rows of its band.
-#include "frame_scaler.h"
+#include "frontends/render/frame_scaler.h"
 
-#include "driver/screen.h"
+#include "screen/screen.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Where the renderer's frames go: PNG files in a directory, one PNG file,
 // raw RGB565 in one file or on standard output, or a video encoded by
-// ffmpeg. Every file is written as host/output_file.h says.
+// ffmpeg. Every file is written as hosted/output_file.h says.
 //
 // Opening a sink checks that its output can be started before any frame
 // is rendered; a file under its final name is always complete.

@@ -6,16 +6,16 @@
 // Exit status: 0 done, 1 an output (the usage too) could not be written
 // (one line on standard error), 2 bad arguments (the reason and a line
 // pointing to --help on standard error).
-#include "frame_scaler.h"
-#include "frame_sink.h"
-#include "path_extension.h"
-#include "render_tasks.h"
+#include "frontends/render/frame_scaler.h"
+#include "frontends/render/frame_sink.h"
+#include "frontends/render/path_extension.h"
+#include "frontends/render/render_tasks.h"
 
-#include "demo_player.h"
+#include "frontends/player/demo_player.h"
 #include "driver/playlist.h"
-#include "host/standard_descriptors.h"
-#include "host/command_line.h"
-#include "host/quoted_path.h"
+#include "hosted/standard_descriptors.h"
+#include "hosted/command_line.h"
+#include "hosted/quoted_path.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,12 +1,12 @@
 // Frames as PNG files, each written complete or not at all: numbered files
 // in a directory, or the one frame of a run as a file of its own.
-#include "frame_scaler.h"
-#include "frame_sink.h"
-#include "path_extension.h"
+#include "frontends/render/frame_scaler.h"
+#include "frontends/render/frame_sink.h"
+#include "frontends/render/path_extension.h"
 
-#include "host/output_file.h"
-#include "host/png565.h"
-#include "host/quoted_path.h"
+#include "hosted/output_file.h"
+#include "hosted/png565.h"
+#include "hosted/quoted_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Drawing of the renderer's progress bar.
-#include "progress_bar.h"
+#include "frontends/render/progress_bar.h"
 
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
 // Frames as raw RGB565 bytes back to back: the framebuffer's own bytes,
 // pixels little-endian, 153600 bytes a frame.
-#include "frame_sink.h"
+#include "frontends/render/frame_sink.h"
 
-#include "driver/screen.h"
-#include "host/output_file.h"
+#include "screen/screen.h"
+#include "hosted/output_file.h"
 
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
 // Rendering a run of frames into one of the frame sinks.
-#include "render_tasks.h"
+#include "frontends/render/render_tasks.h"
 
-#include "demo_player.h"
-#include "frame_sink.h"
-#include "progress_bar.h"
+#include "frontends/player/demo_player.h"
+#include "frontends/render/frame_sink.h"
+#include "frontends/render/progress_bar.h"
 
 std::string RenderFrames(const FrameRun& run) {
     std::string error;

@@ -14,13 +14,13 @@
 // seek, so an MP4 stream is written in fragments, each with its own index.
 // ffmpeg's messages are kept aside, and its first few distinct lines
 // explain a failure in the renderer's one line.
-#include "frame_scaler.h"
-#include "frame_sink.h"
-#include "path_extension.h"
+#include "frontends/render/frame_scaler.h"
+#include "frontends/render/frame_sink.h"
+#include "frontends/render/path_extension.h"
 
-#include "host/interrupt_cleanup.h"
-#include "host/output_file.h"
-#include "host/quoted_path.h"
+#include "hosted/interrupt_cleanup.h"
+#include "hosted/output_file.h"
+#include "hosted/quoted_path.h"
 
 #include <fcntl.h>
 #include <signal.h>

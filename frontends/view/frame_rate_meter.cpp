@@ -1,5 +1,5 @@
 // Frame rate measurement over consecutive one-second windows.
-#include "frame_rate_meter.h"
+#include "frontends/view/frame_rate_meter.h"
 
 namespace {
 constexpr auto kWindow = std::chrono::seconds(1);

@@ -2,7 +2,7 @@
 // one second, so that the figure in the title is steady enough to read.
 #pragma once
 
-#include "host/frame_pacer.h"
+#include "hosted/frame_pacer.h"
 
 class FrameRateMeter {
 public:

@@ -1,7 +1,7 @@
 // The seeking keys' targets, by the playlist's entries.
-#include "frame_seek.h"
+#include "frontends/view/frame_seek.h"
 
-#include "demo_player.h"
+#include "frontends/player/demo_player.h"
 
 #include "driver/playlist.h"
 

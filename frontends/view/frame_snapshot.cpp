@@ -1,9 +1,9 @@
 // F12 snapshots: the framebuffer as it is, through the exact RGB565 PNG
 // writer.
-#include "frame_snapshot.h"
+#include "frontends/view/frame_snapshot.h"
 
-#include "driver/screen.h"
-#include "host/png565.h"
+#include "screen/screen.h"
+#include "hosted/png565.h"
 
 #include <cstdio>
 #include <filesystem>

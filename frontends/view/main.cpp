@@ -6,17 +6,17 @@
 // Exit status: 0 when the user quits, 1 when no window can be opened or
 // the usage asked for cannot be written, 2 for bad arguments (the reason
 // and a line pointing to --help).
-#include "frame_rate_meter.h"
-#include "frame_seek.h"
-#include "frame_snapshot.h"
-#include "view_options.h"
-#include "view_window.h"
+#include "frontends/view/frame_rate_meter.h"
+#include "frontends/view/frame_seek.h"
+#include "frontends/view/frame_snapshot.h"
+#include "frontends/view/view_options.h"
+#include "frontends/view/view_window.h"
 
-#include "demo_player.h"
+#include "frontends/player/demo_player.h"
 
-#include "host/frame_pacer.h"
-#include "host/interrupt_cleanup.h"
-#include "host/standard_descriptors.h"
+#include "hosted/frame_pacer.h"
+#include "hosted/interrupt_cleanup.h"
+#include "hosted/standard_descriptors.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // The options of playfield-view and its usage.
-#include "view_options.h"
+#include "frontends/view/view_options.h"
 
-#include "demo_player.h"
+#include "frontends/player/demo_player.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // text that --help prints.
 #pragma once
 
-#include "host/command_line.h"
+#include "hosted/command_line.h"
 
 struct ViewOptions {
     int scale = 3;           // window size in whole multiples of 320x240

@@ -1,7 +1,7 @@
 // SDL window, renderer and texture of the viewer.
-#include "view_window.h"
+#include "frontends/view/view_window.h"
 
-#include "driver/screen.h"
+#include "screen/screen.h"
 
 #include <SDL.h>
 

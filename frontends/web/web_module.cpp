@@ -19,7 +19,7 @@
 //   playfield_entry_frames(e)  the frames entry e plays in each cycle (0
 //                              for no entry)
 #include "driver/playlist.h"
-#include "driver/screen.h"
+#include "screen/screen.h"
 #include "line/line_variants.h"
 
 #include <cstdint>

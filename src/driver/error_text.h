@@ -4,7 +4,7 @@
 // nothing and needs no C library.
 #pragma once
 
-#include "driver/message_line.h"
+#include "text/message_line.h"
 
 // Appends the words for error `number` (positive, as errno holds it), or
 // "error N" for a number without words here.

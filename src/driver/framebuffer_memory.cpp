@@ -1,7 +1,7 @@
 // The size rule of framebuffer devices.
 #include "driver/framebuffer_memory.h"
 
-#include "driver/screen.h"
+#include "screen/screen.h"
 
 namespace {
 // The file-type bits of st_mode, as Linux defines them.

@@ -1,11 +1,11 @@
 // Whether the memory behind a framebuffer device can hold one frame of the
-// demo (driver/screen.h), judged before it is mapped: a mapping that ends
+// demo (screen/screen.h), judged before it is mapped: a mapping that ends
 // short of a frame faults (SIGBUS) at the first row past its end. Every
 // device program checks with this; it allocates nothing and needs no C
 // library.
 #pragma once
 
-#include "driver/message_line.h"
+#include "text/message_line.h"
 
 // What a device program found at the device path before mapping it.
 struct FramebufferNode {

@@ -1,7 +1,7 @@
 // Comparison of a framebuffer's reported mode with the demo's mode.
 #include "driver/framebuffer_mode.h"
 
-#include "driver/screen.h"
+#include "screen/screen.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The one display mode the demo draws in, and the check of a framebuffer
-// device's reported mode against it: the size of driver/screen.h at 16
+// device's reported mode against it: the size of screen/screen.h at 16
 // bits per pixel, RGB565 (red 11/5, green 5/6, blue 0/5), its line length,
 // the visible picture at the start of the device memory. Every device
 // program checks with this; it allocates nothing and needs no C library.
 #pragma once
 
-#include "driver/message_line.h"
+#include "text/message_line.h"
 
 #include <linux/fb.h>
 

@@ -4,7 +4,7 @@
 #include "driver/error_text.h"
 #include "driver/framebuffer_mode.h"
 #include "driver/kernel_result.h"
-#include "driver/screen.h"
+#include "screen/screen.h"
 
 bool RefuseForError(MessageLine& reason, const char* step, long result) {
     reason << step << ": ";

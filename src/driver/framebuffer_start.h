@@ -20,7 +20,7 @@
 #pragma once
 
 #include "driver/framebuffer_memory.h"
-#include "driver/message_line.h"
+#include "text/message_line.h"
 
 #include <linux/fb.h>
 

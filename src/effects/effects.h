@@ -1,5 +1,5 @@
 // The five effects. Each call renders one complete frame into the
-// framebuffer at the given byte address (the display of driver/screen.h,
+// framebuffer at the given byte address (the display of screen/screen.h,
 // only written, never read), advances the effect's own motion state by one
 // frame and returns 0.
 #pragma once

@@ -2,7 +2,7 @@
 #include "effects/four_layer_scene.h"
 
 #include "assets/images.h"
-#include "effects/line_buffers.h"
+#include "effects/line_addressing.h"
 #include "effects/periodic_skip.h"
 
 namespace {

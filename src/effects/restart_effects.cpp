@@ -2,7 +2,7 @@
 // at program load.
 #include "assets/images.h"
 #include "effects/effects.h"
-#include "effects/line_buffers.h"
+#include "effects/line_addressing.h"
 #include "effects/screen_restarts.h"
 
 void RestartEffects() {

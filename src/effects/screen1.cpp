@@ -2,7 +2,7 @@
 // splash panel 2, with the scroller at two pixels per frame.
 #include "assets/images.h"
 #include "effects/four_layer_scene.h"
-#include "effects/line_buffers.h"
+#include "effects/line_addressing.h"
 #include "effects/screen_restarts.h"
 #include "effects/screen_skips.h"
 

@@ -2,7 +2,7 @@
 // turning one degree per frame, the radius breathing between 50 and 120
 // pixels one step every 21 frames; the scroller at four pixels per frame.
 #include "assets/images.h"
-#include "effects/line_buffers.h"
+#include "effects/line_addressing.h"
 #include "effects/orbit_windows.h"
 #include "effects/periodic_skip.h"
 #include "effects/screen_restarts.h"

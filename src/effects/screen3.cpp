@@ -4,7 +4,7 @@
 // about a centre that wanders round the middle of the image at a distance
 // rising and falling between 0 and 119.
 #include "assets/images.h"
-#include "effects/line_buffers.h"
+#include "effects/line_addressing.h"
 #include "effects/orbit_windows.h"
 #include "effects/periodic_skip.h"
 #include "effects/screen_restarts.h"

@@ -2,7 +2,7 @@
 // that sweeps back and forth over the four panels, two columns per frame.
 #include "assets/images.h"
 #include "effects/four_layer_scene.h"
-#include "effects/line_buffers.h"
+#include "effects/line_addressing.h"
 #include "effects/screen_restarts.h"
 #include "effects/screen_skips.h"
 

@@ -4,7 +4,7 @@
 #include "assets/image_rules.h"
 #include "assets/images.h"
 #include "effects/four_layer_scene.h"
-#include "effects/line_buffers.h"
+#include "effects/line_addressing.h"
 #include "effects/periodic_skip.h"
 #include "effects/screen_restarts.h"
 #include "effects/screen_skips.h"

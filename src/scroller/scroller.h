@@ -6,7 +6,7 @@
 // all three speeds and never reset while the demo plays.
 #pragma once
 
-#include "driver/screen.h"
+#include "screen/screen.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // however it is named (it was once overwritten with C++), and a PNG's gamma
 // and colour-space chunks do not change its samples, which are the image.
 #include "assets/images.h"
-#include "host/png565.h"
+#include "hosted/png565.h"
 #include "tests/support/child_process.h"
 
 #include <zlib.h>

@@ -2,7 +2,7 @@
 // pixels, and refuses a PNG that breaks a law with one line naming the
 // file, the pixel and the law, leaving any earlier output as it was.
 #include "assets/images.h"
-#include "host/png565.h"
+#include "hosted/png565.h"
 #include "tests/support/child_process.h"
 
 #include <png.h>

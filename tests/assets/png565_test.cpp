@@ -1,6 +1,6 @@
 // RGB565 survives the trip through PNG exactly, for every one of the 65536
 // values, as an opaque picture and as a foreground with alpha.
-#include "host/png565.h"
+#include "hosted/png565.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

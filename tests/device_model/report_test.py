@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""tools/device-model/report.py without a build or a run of the model: the
+"""tools/device-model/report/report.py without a build or a run of the model: the
 values it refuses before anything is built, and in what words; the fit of
 the row change against plain four-layer means of the test's own; and a run
 under stand-ins for qemu-arm and nm, whose result is never an earlier run's.
@@ -16,7 +16,7 @@ import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "device-model"))
+sys.path.insert(0, str(ROOT / "tools" / "device-model" / "report"))
 import report  # noqa: E402
 
 

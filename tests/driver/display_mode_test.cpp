@@ -4,7 +4,7 @@
 // format; a palette, monochrome, planar or text mode, another depth, a
 // visible area smaller than the demo's, lines or memory short of the
 // visible area are refused in one line naming what was found.
-#include "driver/any_display/display_mode.h"
+#include "driver/display_mode.h"
 
 #include <gtest/gtest.h>
 

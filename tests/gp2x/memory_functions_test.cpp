@@ -6,7 +6,7 @@
 // model of it, so a byte written outside the destination is a fault too,
 // and the result must be the destination. Each fault goes to standard
 // error; the exit status is 0 when there is none.
-#include "driver/message_line.h"
+#include "text/message_line.h"
 #include "driver/gp2x/syscalls.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // runs in a mount namespace of its own, whose /dev is the test's.
 #include "tests/support/child_process.h"
 #include "tests/support/mount_namespace.h"
-#include "programs.h"
+#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

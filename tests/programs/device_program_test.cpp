@@ -11,7 +11,7 @@
 // stand-in of the case.
 #include "tests/support/child_process.h"
 #include "tests/support/mount_namespace.h"
-#include "programs.h"
+#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/mount_namespace.h"
 #include "tests/support/output_targets.h"
-#include "programs.h"
+#include "tests/programs/programs.h"
 
 #include "assets/images.h"
 

@@ -6,7 +6,7 @@
 // display for anything else, is tested in tests/view.)
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
-#include "programs.h"
+#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

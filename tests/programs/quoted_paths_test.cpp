@@ -4,9 +4,9 @@
 // path quoted, with escapes, and stays one line of printable text (a fault
 // of the arguments its two lines).
 #include "tests/support/child_process.h"
-#include "programs.h"
+#include "tests/programs/programs.h"
 
-#include "host/png565.h"
+#include "hosted/png565.h"
 
 #include <gtest/gtest.h>
 

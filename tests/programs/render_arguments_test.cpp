@@ -3,7 +3,7 @@
 // asked for goes to standard output, or one line says why it could not.
 #include "tests/support/child_process.h"
 #include "tests/support/output_targets.h"
-#include "programs.h"
+#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

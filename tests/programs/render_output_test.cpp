@@ -2,12 +2,12 @@
 // enlarged, the exported assets, and its refusal to leave a half-written
 // file under a final name when an output cannot be written.
 #include "tests/support/child_process.h"
-#include "programs.h"
+#include "tests/programs/programs.h"
 
 #include "assets/images.h"
-#include "host/png565.h"
+#include "hosted/png565.h"
 #include "scroller/scroller.h"
-#include "tests/engine/motion_models.h"
+#include "tests/effects/motion_models.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // for the renderer and its encoder; a reader that leaves its pipe ends
 // the run with one line and status 1, not with SIGPIPE.
 #include "tests/support/child_process.h"
-#include "programs.h"
+#include "tests/programs/programs.h"
 
-#include "host/png565.h"
+#include "hosted/png565.h"
 
 #include <gtest/gtest.h>
 

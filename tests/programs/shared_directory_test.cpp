@@ -6,7 +6,7 @@
 // that replaces another never carries set-user-ID, set-group-ID or sticky
 // bits; and a replaced link never passes the owner of what it led to on.
 #include "tests/support/child_process.h"
-#include "programs.h"
+#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // leaves whatever was under the final name untouched.
 #include "tests/support/child_process.h"
 #include "tests/support/output_targets.h"
-#include "programs.h"
+#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 // what the host renderer draws, rows of two consecutive frames at most.
 // The program is the build's own, or the one the environment variable
 // PLAYFIELD_DEVICE_PROGRAM names (the same program as a release holds it).
-#include "emulated_device.h"
-#include "host_frames.h"
+#include "tests/static_programs/emulated_device.h"
+#include "tests/static_programs/host_frames.h"
 
 #include "driver/playlist.h"
-#include "driver/screen.h"
+#include "screen/screen.h"
 #include "tests/support/child_process.h"
 #include "tests/support/mount_namespace.h"
 

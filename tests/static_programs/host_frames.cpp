@@ -3,7 +3,7 @@
 // demo's own, and compared whole with each frame; a frame, or pair of
 // frames, that explains that reading is then held against every pixel of
 // the grab.
-#include "host_frames.h"
+#include "tests/static_programs/host_frames.h"
 
 #include "tests/support/replicated_bits.h"
 

@@ -11,7 +11,7 @@
 // frame n + 1 up to some pixel and frame n from there on.
 #pragma once
 
-#include "driver/screen.h"
+#include "screen/screen.h"
 
 #include <string>
 #include <vector>

@@ -178,7 +178,7 @@ class VersionScript(unittest.TestCase):
         shutil.copytree(ROOT / "src" / "version", self.tree / "src" / "version")
         (self.tree / "CMakeLists.txt").write_text(
             "cmake_minimum_required(VERSION 3.25)\nproject(version_only LANGUAGES CXX)\n"
-            "set(CMAKE_CXX_STANDARD 20)\nadd_subdirectory(src/version)\n"
+            "set(CMAKE_CXX_STANDARD 20)\ninclude_directories(src)\nadd_subdirectory(src/version)\n"
             "add_executable(say_version say_version.cpp)\ntarget_link_libraries(say_version PRIVATE playfield_version)\n")
         (self.tree / "say_version.cpp").write_text(
             '#include "version/version.h"\n#include <cstdio>\n'

@@ -2,8 +2,8 @@
 // against them.
 #include "tests/view/demo_frames.h"
 
-#include "demo_player.h"
-#include "driver/screen.h"
+#include "frontends/player/demo_player.h"
+#include "screen/screen.h"
 
 #include <algorithm>
 #include <map>

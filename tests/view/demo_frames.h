@@ -5,7 +5,7 @@
 
 #include "tests/view/x_display.h"
 
-#include "driver/screen.h"
+#include "screen/screen.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 // Frame deadlines and the measured frame rate, on a clock the test drives.
-#include "host/frame_pacer.h"
-#include "frame_rate_meter.h"
+#include "hosted/frame_pacer.h"
+#include "frontends/view/frame_rate_meter.h"
 
 #include <gtest/gtest.h>
 

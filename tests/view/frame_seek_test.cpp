@@ -1,9 +1,9 @@
 // Where each seeking key of the viewer goes from a frame: the playlist's
 // entries across a cycle's end, a second and a frame either way, and the
 // ends of the frames it can reach.
-#include "frame_seek.h"
+#include "frontends/view/frame_seek.h"
 
-#include "demo_player.h"
+#include "frontends/player/demo_player.h"
 
 #include <gtest/gtest.h>
 

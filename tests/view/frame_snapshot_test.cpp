@@ -1,11 +1,11 @@
 // F12 snapshot files: the name never replaces an existing file, nor does
 // the write, whatever stands there; the PNG holds the framebuffer exactly;
 // a place that cannot take it gets one line.
-#include "frame_snapshot.h"
+#include "frontends/view/frame_snapshot.h"
 #include "tests/support/output_targets.h"
 #include "tests/support/scratch_directory.h"
 
-#include "host/png565.h"
+#include "hosted/png565.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The viewer's accepted command lines and the options they give. (What it
 // does with rejected ones is in viewer_cli_test.cpp.)
-#include "view_options.h"
+#include "frontends/view/view_options.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "tests/view/viewer_launch.h"
 #include "tests/view/x_display.h"
 
-#include "host/png565.h"
+#include "hosted/png565.h"
 
 #include <gtest/gtest.h>
 

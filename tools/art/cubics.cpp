@@ -4,8 +4,8 @@
 // end at, so ramps meet in hard jumps. The first ramps are wide (about 40 %
 // of the span together, the very first sweeping every level) and each one
 // after is narrower by a fixed ratio.
-#include "art/paint_kit.h"
-#include "art/painters.h"
+#include "tools/art/paint_kit.h"
+#include "tools/art/painters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // and all 32 rows, leaving column 31 as the gap to the next character.
 // Colour depends on the row alone, the same band of metal across every
 // glyph, so a line of text reads as one polished bar.
-#include "art/painters.h"
+#include "tools/art/painters.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,13 +6,13 @@
 // path printed on a line of its own. If the lines cannot be printed (a
 // reader that left, a closed standard output), every image is still
 // written, and the program ends with one line saying so and status 1.
-#include "art/painters.h"
-#include "host/standard_descriptors.h"
-#include "host/command_line.h"
-#include "host/interrupt_cleanup.h"
-#include "host/output_file.h"
-#include "host/png565.h"
-#include "host/quoted_path.h"
+#include "tools/art/painters.h"
+#include "hosted/standard_descriptors.h"
+#include "hosted/command_line.h"
+#include "hosted/interrupt_cleanup.h"
+#include "hosted/output_file.h"
+#include "hosted/png565.h"
+#include "hosted/quoted_path.h"
 
 #include <algorithm>
 #include <cstdio>

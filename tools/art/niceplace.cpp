@@ -4,8 +4,8 @@
 // canvas; the camera then adds what a lens and film add (a slight softness,
 // a darkening towards the corners, warmer and less saturated colour, a fine
 // grain) and the picture is dithered to RGB565.
-#include "art/niceplace_canvas.h"
-#include "art/painters.h"
+#include "tools/art/niceplace_canvas.h"
+#include "tools/art/painters.h"
 
 #include <algorithm>
 #include <cmath>

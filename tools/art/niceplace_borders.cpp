@@ -1,7 +1,7 @@
 // The garden's borders: a flower bed along the front of the shed and a
 // deep border of shrubs and perennials behind the fence, both in bloom,
 // and the long grass the mower leaves round the tree and the shed.
-#include "art/niceplace_canvas.h"
+#include "tools/art/niceplace_canvas.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The garden scene's shared geometry: clipping, polygon coverage and
 // coordinates within a four-sided face, the sun, the camera's ground plane
 // and the haze of distance.
-#include "art/niceplace_canvas.h"
+#include "tools/art/niceplace_canvas.h"
 
 #include <cmath>
 

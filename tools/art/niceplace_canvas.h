@@ -7,7 +7,7 @@
 // parts that cast shadows and the parts that receive them must agree on it.
 #pragma once
 
-#include "art/paint_kit.h"
+#include "tools/art/paint_kit.h"
 #include "assets/images.h"
 
 #include <cstdint>

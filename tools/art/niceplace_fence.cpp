@@ -2,7 +2,7 @@
 // the weather, its boards of uneven height with cut corners at the top,
 // nailed to two rails that shade the boards below them. The lawn shows,
 // in the fence's shade, through the gaps between the boards.
-#include "art/niceplace_canvas.h"
+#include "tools/art/niceplace_canvas.h"
 
 #include <cmath>
 

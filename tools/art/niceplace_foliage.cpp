@@ -1,7 +1,7 @@
 // Leaves and bark for the garden's trees and bushes: clumps of leaves lit
 // as rough spheres and broken into leaf facets, crowns built from clumps,
 // and round limbs wrapped in furrowed bark.
-#include "art/niceplace_canvas.h"
+#include "tools/art/niceplace_canvas.h"
 
 #include <algorithm>
 #include <cmath>

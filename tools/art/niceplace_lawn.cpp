@@ -1,7 +1,7 @@
 // The lawn: mown grass running from the woodland edge to the fence, its
 // blades resolved only near the viewer, with mowing stripes, worn and
 // lush patches, and the soft shadows of the trees and the shed.
-#include "art/niceplace_canvas.h"
+#include "tools/art/niceplace_canvas.h"
 
 #include <algorithm>
 #include <cmath>

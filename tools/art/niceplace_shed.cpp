@@ -1,7 +1,7 @@
 // The garden shed: a small timber building seen at an angle, its sunlit
 // gable end with a ledged-and-braced door facing the viewer, its shaded
 // side wall with a four-pane window, and a roof of felt shingles.
-#include "art/niceplace_canvas.h"
+#include "tools/art/niceplace_canvas.h"
 
 #include <cmath>
 

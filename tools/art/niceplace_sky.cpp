@@ -1,7 +1,7 @@
 // The garden's sky: a clear summer blue, deepest at the top and paling
 // towards the horizon and the sun, with heaped cumulus (large and near
 // high up, small and flattened towards the horizon) and a veil of cirrus.
-#include "art/niceplace_canvas.h"
+#include "tools/art/niceplace_canvas.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Timber for the shed and the fence: growth-ring grain that wanders along
 // the board, fibre streaks, the odd knot, and the silver-grey of wood left
 // out in the weather for years.
-#include "art/niceplace_canvas.h"
+#include "tools/art/niceplace_canvas.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // distance, a small tree halfway back, the broad tree on the left and the
 // one behind the shed. A crown's back clumps go down first, then its
 // trunk and boughs, then the clumps in front of them.
-#include "art/niceplace_canvas.h"
+#include "tools/art/niceplace_canvas.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "assets/images.h"
-#include "host/image565.h"
+#include "hosted/image565.h"
 
 Image565 PaintFont1();
 Image565 PaintHorizontalRainbow();

@@ -4,8 +4,8 @@
 // rounded to RGB565, except a few chosen ones whose in-between channel is
 // ordered-dithered by a single step: 70 of the 320 columns, and 16 of every
 // 240 rows (green only).
-#include "art/paint_kit.h"
-#include "art/painters.h"
+#include "tools/art/paint_kit.h"
+#include "tools/art/painters.h"
 
 #include <algorithm>
 #include <array>

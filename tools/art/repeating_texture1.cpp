@@ -4,8 +4,8 @@
 // bevel and one kind of detail (vents, rivets, pipes, grille, or a recess),
 // and a few carry small indicator lights in blue, cyan or magenta. The
 // whole is scaled so each channel averages about a sixth of full.
-#include "art/paint_kit.h"
-#include "art/painters.h"
+#include "tools/art/paint_kit.h"
+#include "tools/art/painters.h"
 
 #include <cmath>
 #include <vector>

@@ -2,8 +2,8 @@
 // from lower left to upper right, painted on one 320 x 240 tile and laid
 // 2 x 2. Every pixel lies on the 52-colour ramp red t, green 2t or 2t + 1,
 // blue 31 - t (t from 6 to 31), the green bit carrying the half steps.
-#include "art/paint_kit.h"
-#include "art/painters.h"
+#include "tools/art/paint_kit.h"
+#include "tools/art/painters.h"
 
 #include <numbers>
 #include <vector>

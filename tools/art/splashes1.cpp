@@ -2,8 +2,8 @@
 // side, each self-contained since a window over the strip may show the right
 // part of one beside the left part of the next. A foreground: painted pixels
 // are opaque (the mask bit set), the rest exactly 0.
-#include "art/painters.h"
-#include "art/splashes1_panels.h"
+#include "tools/art/painters.h"
+#include "tools/art/splashes1_panels.h"
 
 Image565 PaintSplashes1() {
     Image565 strip("splashes1", splashes1_width, splashes1_height, true);

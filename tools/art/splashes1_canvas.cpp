@@ -1,7 +1,7 @@
 // Tracing of shapes into masks and the mask arithmetic of the splash
 // panels. Shapes are sampled at pixel centres, so edges are hard, as a
 // foreground pixel is either opaque or transparent.
-#include "art/splashes1_canvas.h"
+#include "tools/art/splashes1_canvas.h"
 
 #include <algorithm>
 #include <cmath>

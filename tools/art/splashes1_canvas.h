@@ -6,7 +6,7 @@
 // shadows and bevels.
 #pragma once
 
-#include "art/paint_kit.h"
+#include "tools/art/paint_kit.h"
 #include "assets/images.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // lettering, small captions and colourful pixel-art figures around it. A
 // few hundred pixels of the ground are left transparent, scattered like
 // stars through which the playfields behind glimmer.
-#include "art/splashes1_lettering.h"
-#include "art/splashes1_panels.h"
+#include "tools/art/splashes1_lettering.h"
+#include "tools/art/splashes1_panels.h"
 
 #include <cmath>
 

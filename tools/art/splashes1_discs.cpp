@@ -3,8 +3,8 @@
 // the upper left, a small picture of the handheld with its caption at the
 // upper right and a line of small lettering along the bottom. Everything
 // else is transparent.
-#include "art/splashes1_lettering.h"
-#include "art/splashes1_panels.h"
+#include "tools/art/splashes1_lettering.h"
+#include "tools/art/splashes1_panels.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 // thin frame lines near the left and right edges, and under it all a grid
 // floor beneath the scroller's band. Every shape is ringed by a dark teal
 // outline so it stays readable over any colour.
-#include "art/splashes1_lettering.h"
-#include "art/splashes1_panels.h"
+#include "tools/art/splashes1_lettering.h"
+#include "tools/art/splashes1_panels.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // showing a small rainbow playfield scene, a direction pad, a stick, four
 // face buttons and a speaker grille. Every part is placed in fractions of
 // the body's width, so the same console draws large or small.
-#include "art/splashes1_panels.h"
+#include "tools/art/splashes1_panels.h"
 
 #include <algorithm>
 #include <cmath>

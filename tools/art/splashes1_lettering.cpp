@@ -1,6 +1,6 @@
 // The splash alphabet and its layout. Each glyph is seven rows of five
 // cells, '#' set; characters without a glyph set as a space.
-#include "art/splashes1_lettering.h"
+#include "tools/art/splashes1_lettering.h"
 
 #include <cstring>
 

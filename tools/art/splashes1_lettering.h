@@ -4,7 +4,7 @@
 // a square block (optionally with a gap between blocks so the blocks show).
 #pragma once
 
-#include "art/splashes1_canvas.h"
+#include "tools/art/splashes1_canvas.h"
 
 struct LetterCells {
     int width = 1;   // pixels per cell across

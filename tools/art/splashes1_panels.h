@@ -2,7 +2,7 @@
 // the handheld console drawn on two of them.
 #pragma once
 
-#include "art/splashes1_canvas.h"
+#include "tools/art/splashes1_canvas.h"
 
 void PaintShardsPanel(Panel& panel);   // metal shards and spikes, arrow, title
 void PaintConsolePanel(Panel& panel);  // the console on a dark ground, figures

@@ -8,8 +8,8 @@
 // sky white at the horizon and deepening to blue above, a ground black at
 // the horizon and grey below), so curved metal shows the sharp horizon line
 // and flat facets carry gradients.
-#include "art/splashes1_lettering.h"
-#include "art/splashes1_panels.h"
+#include "tools/art/splashes1_lettering.h"
+#include "tools/art/splashes1_panels.h"
 
 #include <cmath>
 #include <limits>

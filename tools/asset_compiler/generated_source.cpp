@@ -2,9 +2,9 @@
 // sixteen to a line: the largest image (614400 bytes) compiles in about a
 // second, and each image builds in its own translation unit so a build
 // compiles them in parallel.
-#include "asset_compiler/generated_source.h"
+#include "tools/asset_compiler/generated_source.h"
 
-#include "host/quoted_path.h"
+#include "hosted/quoted_path.h"
 
 std::string ImageSource(const ImageRules& rules, const Image565& image, const std::string& source_path) {
     static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "assets/image_rules.h"
-#include "host/image565.h"
+#include "hosted/image565.h"
 
 #include <string>
 

@@ -6,15 +6,15 @@
 // A PNG that breaks a law fails with one line naming the file, the pixel
 // and the law (a wrong size is refused from the header, before any pixel
 // is read); OUTPUT is then left as it was. OUTPUT is written as every
-// program of the project writes a file (host/output_file.h), but never
+// program of the project writes a file (hosted/output_file.h), but never
 // over SOURCE itself (the same file by another name or a link too).
-#include "asset_compiler/generated_source.h"
-#include "asset_compiler/image_rules.h"
-#include "host/standard_descriptors.h"
-#include "host/command_line.h"
-#include "host/output_file.h"
-#include "host/png565.h"
-#include "host/quoted_path.h"
+#include "tools/asset_compiler/generated_source.h"
+#include "tools/asset_compiler/broken_laws.h"
+#include "hosted/standard_descriptors.h"
+#include "hosted/command_line.h"
+#include "hosted/output_file.h"
+#include "hosted/png565.h"
+#include "hosted/quoted_path.h"
 
 #include <sys/stat.h>
 

@@ -4,9 +4,9 @@
 //
 //   playfield-asset-sheet OUTPUT.png
 #include "assets/images.h"
-#include "host/standard_descriptors.h"
-#include "host/command_line.h"
-#include "host/png565.h"
+#include "hosted/standard_descriptors.h"
+#include "hosted/command_line.h"
+#include "hosted/png565.h"
 #include "scroller/scroller.h"
 
 #include <algorithm>

@@ -13,9 +13,9 @@
 // not answer is taken to be in the demo's mode and mapped.
 #include "driver/framebuffer_start.h"
 #include "driver/gp2x/syscalls.h"
-#include "driver/message_line.h"
+#include "text/message_line.h"
 #include "driver/playlist.h"
-#include "driver/screen.h"
+#include "screen/screen.h"
 
 #include <asm-generic/errno-base.h>
 #include <asm-generic/errno.h>
@@ -44,7 +44,7 @@ constexpr int kStandardError = 2;
 // standard error and the complaint would be written into the framebuffer.
 // The lowest free descriptor is the one opened, so each lands where it is
 // missing. Unlike the Linux programs' FillClosedStandardDescriptors
-// (host/standard_descriptors.h) it checks nothing and says nothing: an
+// (hosted/standard_descriptors.h) it checks nothing and says nothing: an
 // open that fails leaves its descriptor closed.
 void OpenDevNullForEachClosedStandardDescriptor() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {

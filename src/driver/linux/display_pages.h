@@ -7,11 +7,11 @@
 // frame drawn in place preceded, by a wait for the vertical blank.
 //
 // In a direct-colour mode the driver's colour maps are replaced by linear
-// ramps (driver/any_display/colour_ramps.h) while the demo plays.
+// ramps (any_display/colour_ramps.h) while the demo plays.
 #pragma once
 
-#include "driver/any_display/colour_ramps.h"
-#include "driver/any_display/display_mode.h"
+#include "any_display/colour_ramps.h"
+#include "driver/display_mode.h"
 #include "driver/framebuffer_start.h"
 
 #include <linux/fb.h>

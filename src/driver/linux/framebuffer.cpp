@@ -1,7 +1,7 @@
 // The start-up's calls made through the C library.
 #include "driver/linux/framebuffer.h"
 
-#include "driver/screen.h"
+#include "screen/screen.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

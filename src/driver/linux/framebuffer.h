@@ -3,7 +3,7 @@
 #pragma once
 
 #include "driver/framebuffer_start.h"
-#include "driver/message_line.h"
+#include "text/message_line.h"
 
 // The start-up's calls made through the C library.
 extern const FramebufferCalls kCLibraryFramebufferCalls;

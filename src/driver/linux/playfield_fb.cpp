@@ -4,7 +4,7 @@
 // to a steady frame rate. In the demo's own mode (320x240 RGB565,
 // 640-byte lines) the engine's rows go straight into the mapping, as
 // playfield's do; in any other, each frame is rendered in memory and
-// widened onto the display (driver/any_display/frame_widening.h).
+// widened onto the display (any_display/frame_widening.h).
 //
 // It says on standard error, in one line, what it plays on and how. The
 // screen is black before the first frame and after the last. It ends with
@@ -17,20 +17,20 @@
 // does not fit) or fails after start, or the usage cannot be written, with
 // one line on standard error; 2 for bad arguments (the reason and a line
 // pointing to --help).
-#include "driver/any_display/display_mode.h"
-#include "driver/any_display/frame_widening.h"
-#include "driver/any_display/picture_placement.h"
+#include "driver/display_mode.h"
+#include "any_display/frame_widening.h"
+#include "any_display/picture_placement.h"
 #include "driver/framebuffer_start.h"
 #include "driver/linux/console_terminal.h"
 #include "driver/linux/display_pages.h"
 #include "driver/linux/framebuffer.h"
 #include "driver/linux/stop_signals.h"
 #include "driver/playlist.h"
-#include "driver/screen.h"
-#include "host/command_line.h"
-#include "host/frame_pacer.h"
-#include "host/quoted_path.h"
-#include "host/standard_descriptors.h"
+#include "screen/screen.h"
+#include "hosted/command_line.h"
+#include "hosted/frame_pacer.h"
+#include "hosted/quoted_path.h"
+#include "hosted/standard_descriptors.h"
 #include "line/line_variants.h"
 
 #include <time.h>

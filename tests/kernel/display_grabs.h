@@ -1,0 +1,25 @@
+// What the ARM kernel tests do with the guest's display: grab it a few
+// times while the demo plays, each grab with the machine stopped, and hold
+// the grabs against the host renderer's frames (tests/static_programs'
+// matching): each explained, later grabs later frames.
+#pragma once
+
+#include "tests/kernel/qmp_display.h"
+#include "tests/static_programs/host_frames.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// `count` grabs, `between` apart, through PPM files in `directory`, each
+// seen as `view` (a grab of another size is a problem): an empty string,
+// or what went wrong.
+std::string GrabDisplay(QmpDisplay& display, const std::string& directory, const ScreenView& view, int count,
+                        std::chrono::milliseconds between, std::vector<ScreenGrab>& grabs);
+
+// Expects each grab explained by the first `frames` frames of the host
+// renderer, each later than the one before, and records the frames as the
+// test's properties. A grab none explains is kept in the guest directory
+// as unexplained-NAME-display-I.ppm, to be looked at.
+void ExpectGrabsExplained(const std::vector<ScreenGrab>& grabs, const std::string& directory,
+                          const std::string& name, long long frames);
