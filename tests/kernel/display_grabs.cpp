@@ -1,4 +1,4 @@
-// Grabbing the guest's display and explaining the grabs.
+// Grabbing the guest's display, explaining the grabs and seeing the console.
 #include "tests/kernel/display_grabs.h"
 
 #include "tests/kernel/guest.h"
@@ -43,4 +43,17 @@ void ExpectGrabsExplained(const std::vector<ScreenGrab>& grabs, const std::strin
         testing::Test::RecordProperty("frame_of_grab_" + std::to_string(i), std::to_string(matches[i].frame));
         testing::Test::RecordProperty("rows_of_the_next_frame_in_grab_" + std::to_string(i), matches[i].newer_rows);
     }
+}
+
+std::string NotTheConsole(const Picture& picture) {
+    bool text = false;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::size_t at = 3 * (static_cast<std::size_t>(y) * picture.width + x);
+            if (picture.rgb.compare(at, 3, std::string(3, '\0')) == 0) continue;
+            if (y >= kConsoleTextRows)
+                return "not black at " + std::to_string(x) + "," + std::to_string(y) + ", below the console's text";
+            text = true;
+        }
+    return text ? "" : "black, without the console's text";
 }

@@ -1,7 +1,8 @@
-// What the ARM kernel tests do with the guest's display: grab it a few
-// times while the demo plays, each grab with the machine stopped, and hold
-// the grabs against the host renderer's frames (tests/static_programs'
-// matching): each explained, later grabs later frames.
+// What the kernel tests do with the guest's display: grab it a few times
+// while the demo plays, each grab with the machine stopped, and hold the
+// grabs against the host renderer's frames (tests/static_programs'
+// matching): each explained, later grabs later frames; and, once the demo
+// has stopped, see the console there again.
 #pragma once
 
 #include "tests/kernel/qmp_display.h"
@@ -23,3 +24,14 @@ std::string GrabDisplay(QmpDisplay& display, const std::string& directory, const
 // as unexplained-NAME-display-I.ppm, to be looked at.
 void ExpectGrabsExplained(const std::vector<ScreenGrab>& grabs, const std::string& directory,
                           const std::string& name, long long frames);
+
+// The rows at the top of the display where init's line on tty1 and the
+// cursor after it lie, in any of the console's fonts (at most 32 rows a
+// line).
+inline constexpr int kConsoleTextRows = 64;
+
+// Where `picture` is not tty1's console as init left it, its line of text
+// at the top and black below: "" where it is; else what it shows instead
+// (black only, or a pixel below the text that is not black, as where the
+// last frame stayed).
+std::string NotTheConsole(const Picture& picture);

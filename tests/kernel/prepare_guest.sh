@@ -1,85 +1,125 @@
 #!/usr/bin/env bash
-# prepare_guest.sh DIR PROGRAM...: what qemu-system-arm's vexpress-a15 needs
-# to boot Debian's armhf kernel with the PROGRAMs, in DIR:
-#   packages/vmlinuz  the kernel of linux-image-armmp
+# prepare_guest.sh DIR ARCHITECTURE PROGRAM...: what qemu needs to boot
+# Debian 12's kernel for ARCHITECTURE (armhf, arm64 or amd64) with the
+# PROGRAMs, in DIR:
+#   packages/vmlinuz  the kernel of the architecture's linux-image package
 #   packages/versions the packages used, one "name version" a line
+#   packages/*.ko     the kernel's modules that the display, the keyboard
+#                     and the gamepads need (the table below), with those
+#                     they depend on (modinfo), uncompressed
+#   initramfs.cpio    busybox-static, the modules as /lib/modules/, their
+#                     names in load order in /lib/modules/order, each
+#                     PROGRAM as /NAME (its file name) and init as /init
+# and for armhf, for the Versatile Express, its PL111 panel's trees:
 #   rgb565.dtb        the packaged vexpress-v2p-ca15-tc1 tree with a 320x240
 #                     panel (panel.dtsi), its controller in the demo's mode
 #                     (rgb565.dtsi)
 #   32bpp.dtb         the same panel in the driver's own mode, 32 bits a pixel
-#   initramfs.cpio    busybox-static, each PROGRAM as /NAME (its file name)
-#                     and init as /init
-# The packages are fetched once, with apt-get download under an APT
-# configuration of DIR's own (armhf lists, an empty status file: the host's
-# package state is neither read nor changed), and kept in DIR/packages with
-# their sums and the files taken from them and theirs; the rest is made anew
-# on every run. Every run checks the cache: packages that do not match their
-# sums are fetched again, files that do not match theirs taken from the
-# packages again, each repair said in one line on standard error. Runs for
-# one DIR take turns. Where the packages cannot be fetched, says why on
-# standard output and exits 77.
+#   packaged.dts      the packaged tree, as source
+# The packages are fetched once (tests/support/private_apt.py: apt-get
+# download under an APT configuration of DIR's own, the host's package
+# state neither read nor changed) and kept in DIR/packages with their sums
+# and the files taken from them and theirs; the rest is made anew on every
+# run. Every run checks the cache: packages that do not match their sums
+# are fetched again, files that do not match theirs taken from the
+# packages again, whatever stands in their place replaced, each repair said
+# in one line on standard error. Runs for one DIR take turns. Where the
+# packages cannot be fetched, says why on standard output and exits 77.
 set -euo pipefail
 dir=$1
+architecture=$2
 here=$(cd "$(dirname "$0")" && pwd)
+private_apt=$here/../support/private_apt.py
 unfetchable=77
+
+# Each architecture's kernel metapackage and the modules its machine loads:
+# the virtio transport of its devices, the display's driver (with DRM's
+# fbdev emulation), the keyboard's, evdev and uinput.
+case $architecture in
+armhf) kernel_package=linux-image-armmp transport=virtio_mmio ;;
+arm64) kernel_package=linux-image-arm64 transport=virtio_mmio ;;
+amd64) kernel_package=linux-image-amd64 transport=virtio_pci ;;
+*)
+    echo "prepare_guest.sh: no kernel for the architecture '$architecture' (armhf, arm64, amd64)" >&2
+    exit 2
+    ;;
+esac
+modules=("$transport" virtio-gpu virtio_input evdev uinput)
 
 mkdir -p "$dir"
 exec 9>"$dir/lock"
 flock 9
+packages=$dir/packages
 
 fetch_packages() {
-    local apt=$dir/apt new=$dir/packages.new
-    rm -rf "$apt" "$new"
-    mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/conf.d" "$new"
-    : >"$apt/status"
-    cat >"$apt/apt.conf" <<END
-APT::Architecture "armhf";
-APT::Architectures { "armhf"; };
-APT::Sandbox::User "root";
-Dir::State "$apt";
-Dir::State::lists "$apt/lists";
-Dir::State::status "$apt/status";
-Dir::Cache "$apt";
-Dir::Cache::archives "$apt/archives";
-Dir::Etc::parts "$apt/conf.d";
-Acquire::Languages "none";
-Acquire::GzipIndexes "true";
-END
-    export APT_CONFIG=$apt/apt.conf
-    local log=$apt/log kernel
-    if ! apt-get update -q >"$log" 2>&1 ||
-        ! kernel=$(apt-cache depends linux-image-armmp 2>>"$log" |
-            awk '$1 == "Depends:" && !found { print $2; found = 1 }') ||
-        [ -z "$kernel" ] ||
-        ! (cd "$new" && apt-get download -q "$kernel" busybox-static >>"$log" 2>&1); then
-        echo "the armhf packages (linux-image-armmp, busybox-static) cannot be fetched:"
-        awk '/^[EW]: / && shown < 2 { print; shown++ } END { if (!shown) print }' "$log"
+    local new=$dir/packages.new fetched=0
+    rm -rf "$new"
+    python3 "$private_apt" "$dir/apt" "$architecture" "$new" \
+        --first-dependency-of "$kernel_package" busybox-static || fetched=$?
+    if [ "$fetched" -eq "$unfetchable" ]; then
+        rm -rf "$new"
         exit "$unfetchable"
     fi
-    local package
-    for package in "$new"/*.deb; do
-        dpkg-deb --show --showformat='${Package} ${Version}\n' "$package" >>"$new/versions"
-    done
+    [ "$fetched" -eq 0 ]
     # apt-get checked them against the archive's signed lists.
     (cd "$new" && sha256sum -- *.deb >packages.sha256)
-    mv "$new" "$dir/packages"
-    rm -rf "$apt"
+    rm -rf "$packages"
+    mv "$new" "$packages"
 }
 
-# Takes the kernel, the board's tree and busybox from the packages, under
-# plain names, with their sums.
+# The module NAME (dashes and underscores alike) and, before it, those it
+# depends on, from the kernel's package into DIR, each named once in DIR's
+# order; none for a module built into the kernel.
+take_module() {
+    local taken=$1 name=${2//-/_} listed file dependency
+    grep -qx "$name" "$taken/names" && return
+    listed=$(grep -m 1 -E "/${name//_/[-_]}\.ko(\.xz)?$" "$taken/contents" || true)
+    if [ -z "$listed" ]; then
+        grep -qE "/${name//_/[-_]}\.ko$" "$taken/modules.builtin" && return
+        echo "prepare_guest.sh: the kernel's package has no module $name" >&2
+        exit 1
+    fi
+    dpkg-deb --fsys-tarfile "$packages"/linux-image-*.deb | tar -x -C "$taken" --transform='s|.*/||' "$listed"
+    file=${listed##*/}
+    if [ "${file%.xz}" != "$file" ]; then
+        xz -d "$taken/$file"
+        file=${file%.xz}
+    fi
+    echo "$name" >>"$taken/names"
+    for dependency in $(modinfo -F depends "$taken/$file" | tr , ' '); do
+        take_module "$taken" "$dependency"
+    done
+    echo "$file" >>"$taken/modules.order"
+}
+
+# Takes the kernel, its modules, the board's tree and busybox from the
+# packages, under plain names, with their sums, over whatever stands there.
 take_files() {
-    local taken=$packages/taken
+    local taken=$dir/taken kernel module file
     rm -rf "$taken"
     mkdir "$taken"
-    dpkg-deb --fsys-tarfile "$packages"/linux-image-*.deb | tar -x -C "$taken" --wildcards --transform='s|.*/||' \
-        './boot/vmlinuz-*' './usr/lib/linux-image-*/vexpress-v2p-ca15-tc1.dtb'
+    kernel=$(echo "$packages"/linux-image-*.deb)
+    dpkg-deb --fsys-tarfile "$kernel" | tar -t >"$taken/contents"
+    dpkg-deb --fsys-tarfile "$kernel" | tar -x -C "$taken" --wildcards --transform='s|.*/||' \
+        './boot/vmlinuz-*' './lib/modules/*/modules.builtin'
     mv "$taken"/vmlinuz-* "$taken/vmlinuz"
+    if [ "$architecture" = armhf ]; then
+        dpkg-deb --fsys-tarfile "$kernel" | tar -x -C "$taken" --wildcards --transform='s|.*/||' \
+            './usr/lib/linux-image-*/vexpress-v2p-ca15-tc1.dtb'
+    fi
+    : >"$taken/names"
+    : >"$taken/modules.order"
+    for module in "${modules[@]}"; do
+        take_module "$taken" "$module"
+    done
+    rm "$taken/contents" "$taken/names" "$taken/modules.builtin"
     dpkg-deb --fsys-tarfile "$packages"/busybox-static_*.deb | tar -x -C "$taken" --transform='s|.*/||' ./bin/busybox
-    (cd "$taken" && sha256sum -- * >../files.sha256.new)
-    mv "$taken"/* "$packages/"
+    (cd "$taken" && sha256sum -- * >files.sha256)
+    for file in "$taken"/*; do
+        rm -rf "$packages/${file##*/}"
+        mv "$file" "$packages/"
+    done
     rmdir "$taken"
-    mv "$packages/files.sha256.new" "$packages/files.sha256"
 }
 
 # The first thing wrong with the files that a sums file of the package
@@ -99,8 +139,10 @@ publish() {
     mv "$1.new" "$1"
 }
 
-packages=$dir/packages
-if [ -d "$packages" ]; then
+if [ -e "$packages" ] && [ ! -d "$packages" ]; then
+    echo "prepare_guest.sh: the package cache $packages is not a directory: fetching the packages again" >&2
+    rm -f "$packages"
+elif [ -d "$packages" ]; then
     wrong=$(mismatch packages.sha256)
     if [ -n "$wrong" ]; then
         echo "prepare_guest.sh: the package cache $packages is damaged ($wrong): fetching the packages again" >&2
@@ -108,7 +150,7 @@ if [ -d "$packages" ]; then
     fi
 fi
 [ -d "$packages" ] || fetch_packages
-if [ ! -f "$packages/files.sha256" ]; then
+if [ ! -e "$packages/files.sha256" ]; then
     take_files  # a new cache
 else
     wrong=$(mismatch files.sha256)
@@ -118,15 +160,21 @@ else
     fi
 fi
 
-dtc -q -I dtb -O dts -o "$dir/packaged.dts" "$packages/vexpress-v2p-ca15-tc1.dtb"
-cat "$dir/packaged.dts" "$here/panel.dtsi" | dtc -q -I dts -O dtb - | publish "$dir/32bpp.dtb"
-cat "$dir/packaged.dts" "$here/panel.dtsi" "$here/rgb565.dtsi" | dtc -q -I dts -O dtb - | publish "$dir/rgb565.dtb"
+if [ "$architecture" = armhf ]; then
+    dtc -q -I dtb -O dts -o "$dir/packaged.dts" "$packages/vexpress-v2p-ca15-tc1.dtb"
+    cat "$dir/packaged.dts" "$here/panel.dtsi" | dtc -q -I dts -O dtb - | publish "$dir/32bpp.dtb"
+    cat "$dir/packaged.dts" "$here/panel.dtsi" "$here/rgb565.dtsi" | dtc -q -I dts -O dtb - | publish "$dir/rgb565.dtb"
+fi
 
 initramfs=$dir/initramfs
 rm -rf "$initramfs"
-mkdir -p "$initramfs/bin" "$initramfs/dev" "$initramfs/proc" "$initramfs/sys"
+mkdir -p "$initramfs/bin" "$initramfs/dev" "$initramfs/proc" "$initramfs/sys" "$initramfs/lib/modules"
 cp "$packages/busybox" "$initramfs/bin/"
-cp "${@:2}" "$initramfs/"
+while read -r module; do
+    cp "$packages/$module" "$initramfs/lib/modules/"
+done <"$packages/modules.order"
+cp "$packages/modules.order" "$initramfs/lib/modules/order"
+cp "${@:3}" "$initramfs/"
 cp "$here/init" "$initramfs/init"
-chmod 755 "$initramfs"/*
+chmod 755 "$initramfs"/* "$initramfs/bin/busybox"
 (cd "$initramfs" && find . | cpio -o -H newc --quiet) | publish "$dir/initramfs.cpio"

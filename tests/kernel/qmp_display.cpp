@@ -1,4 +1,5 @@
-// A QMP client that knows three commands: stop, screendump and cont.
+// A QMP client that knows four commands: stop, screendump, cont and
+// input-send-event.
 #include "tests/kernel/qmp_display.h"
 
 #include "tests/support/scratch_directory.h"
@@ -120,4 +121,20 @@ bool QmpDisplay::Grab(const std::string& scratch_file, Picture& picture) {
     if (PictureOfPpm(ReadFile(scratch_file), picture)) return true;
     problem_ = scratch_file + " is not a binary PPM image of 8-bit channels";
     return false;
+}
+
+bool QmpDisplay::PressKeys(const std::vector<std::string>& qcodes) {
+    for (const std::string& qcode : qcodes) {
+        if (qcode.empty() || qcode.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) {
+            problem_ = "no key named " + qcode;
+            return false;
+        }
+        for (const char* down : {"true", "false"}) {
+            if (!Execute(R"({"execute": "input-send-event", "arguments": {"events": [{"type": "key", "data": {"down": )" +
+                         std::string(down) + R"(, "key": {"type": "qcode", "data": ")" + qcode + "\"}}}]}}"))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    return true;
 }

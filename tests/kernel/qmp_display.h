@@ -1,11 +1,13 @@
 // What an emulated machine's display shows, grabbed through the emulator's
 // QMP socket: the machine is stopped, its display written to a PPM file and
 // the machine let go on, so that a grab holds video memory as it was at one
-// instant. Every call waits a few seconds at most for the emulator.
+// instant; and keys pressed on its keyboard. Every call waits a few
+// seconds at most for the emulator.
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 // A picture of the display: width x height pixels of three bytes, red,
 // green and blue, row after row.
@@ -26,6 +28,10 @@ public:
     // The display, through the PPM file `scratch_file`: false, with why in
     // problem(), if the emulator did not give it.
     bool Grab(const std::string& scratch_file, Picture& picture);
+    // Presses and releases each key in turn, named as QEMU names them
+    // (qcodes: "q", "esc", "pgdn", "spc", "ctrl", ...): false, with why in
+    // problem(), if the emulator did not take them.
+    bool PressKeys(const std::vector<std::string>& qcodes);
     const std::string& problem() const { return problem_; }
 
 private:
