@@ -37,15 +37,26 @@ const std::vector<Machine> kMachines = {
      {"qemu-system-aarch64", "-M", "virt", "-cpu", "cortex-a53", "-m", "512", "-smp", "2", "-global",
       "virtio-mmio.force-legacy=false"},
      "ttyAMA0", "virtio-gpu-device", "virtio-keyboard-device"},
-    // qemu takes the first accelerator that works.
-    {"amd64-pc", "amd64",
-     {"qemu-system-x86_64", "-M", "pc", "-accel", "kvm", "-accel", "tcg", "-m", "512", "-smp", "2", "-vga", "none"},
-     "ttyS0", "virtio-vga", "virtio-keyboard-pci"},
+    {"amd64-pc", "amd64", {"qemu-system-x86_64", "-M", "pc", "-m", "512", "-smp", "2", "-vga", "none"}, "ttyS0",
+     "virtio-vga", "virtio-keyboard-pci", true},
 };
+
+// KVM runs a guest where this process may open /dev/kvm and the processor
+// shows its extensions (VMX, SVM): a /dev/kvm without them, as some
+// sandboxes have, takes a guest and never runs it.
+bool KvmUsable() {
+    if (access("/dev/kvm", R_OK | W_OK) != 0) return false;
+    for (const std::string& line : Lines(ReadFile("/proc/cpuinfo")))
+        if (line.rfind("flags", 0) == 0 && ((line + " ").find(" vmx ") != std::string::npos ||
+                                            (line + " ").find(" svm ") != std::string::npos))
+            return true;
+    return false;
+}
 
 std::vector<std::string> BootCommand(const Machine& machine, const std::string& parameters) {
     const std::string guest = GuestDirectory();
     std::vector<std::string> argv = machine.board;
+    argv.insert(argv.end(), {"-accel", machine.hardware_virtualized && KvmUsable() ? "kvm" : "tcg"});
     argv.insert(argv.end(), {"-kernel", guest + "/packages/vmlinuz", "-initrd", guest + "/initramfs.cpio", "-append",
                              "rdinit=/init console=" + machine.serial + (parameters.empty() ? "" : " " + parameters),
                              "-display", "none", "-monitor", "none", "-serial", "stdio", "-no-reboot"});

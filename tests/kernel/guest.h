@@ -31,12 +31,14 @@ struct Machine {
     std::string serial;                 // the serial console's name in the kernel: ttyAMA0, ttyS0
     std::string display;                // qemu's device for the display, given its mode; "" for the board's own
     std::string keyboard;               // qemu's device for the keyboard; "" for none
+    bool hardware_virtualized = false;  // under KVM where it is usable, else emulated
 };
 
 // The machines: vexpress-a15 (armhf, a PL111 panel of a device tree's),
 // armhf-virt, arm64-virt (virtio-gpu and a virtio keyboard on virtio-mmio)
 // and amd64-pc (virtio-vga and a virtio keyboard on PCI, under KVM where
-// /dev/kvm is usable, else emulated).
+// /dev/kvm is usable: open to this process, on a processor that shows its
+// virtualization extensions; else emulated).
 const Machine& MachineNamed(const std::string& name);
 
 // The guest directory, where prepare_guest.sh puts what the boot needs.
