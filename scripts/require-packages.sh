@@ -68,10 +68,11 @@ require_packages() {
 # The packages every build needs.
 PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make python3 pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev)
 # The cross builds for ARM and the emulators their tests run under: qemu-user
-# for programs, and for a whole ARM Linux machine qemu-system-arm, with the
-# device-tree compiler and cpio to make its device tree and initramfs.
+# for programs, and for whole Linux machines qemu-system-arm (32- and 64-bit
+# ARM) and qemu-system-x86, with the device-tree compiler, kmod's modinfo
+# and cpio to make their device trees, module lists and initramfs.
 PLAYFIELD_CROSS_PACKAGES=(g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user googletest
-    qemu-system-arm device-tree-compiler cpio)
+    qemu-system-arm qemu-system-x86 device-tree-compiler kmod cpio)
 # The WebAssembly build (clang for wasm32-wasi, wasm-ld, the WASI C and C++
 # libraries, llvm-ar and llvm-nm) and its tests under Node and Chromium.
 PLAYFIELD_WEB_BUILD_PACKAGES=(clang lld llvm libc++-dev-wasm32 libclang-rt-14-dev-wasm32)

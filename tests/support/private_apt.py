@@ -7,7 +7,7 @@ changed.
     private_apt.py WORK ARCHITECTURE DESTINATION [--first-dependency-of META]... PACKAGE...
 
 puts the .deb of each PACKAGE for ARCHITECTURE (a Debian architecture,
-armhf, arm64, amd64, ..., or "host" for dpkg's own) into DESTINATION, with
+armhf, arm64, amd64, ...; "host" for dpkg's own) into DESTINATION, with
 DESTINATION/versions naming them, one "name version" a line, sorted. A
 package given with --first-dependency-of is the one that the metapackage
 META depends on first (linux-image-armmp: the current armhf kernel's). apt
@@ -16,7 +16,7 @@ configuration and the lists while it runs and is removed after.
 
 Where the packages cannot be fetched, says why on standard output (one
 line naming them, then apt's first two errors) and exits 77, leaving no
-WORK behind.
+WORK behind, nor DESTINATION where it made it.
 """
 import argparse
 import os
@@ -68,9 +68,6 @@ def first_dependency(metapackage, environment, where):
 def fetch(work, architecture, destination, packages, metapackages=()):
     """The .deb files of `packages` and of the first dependency of each of
     `metapackages`, in `destination` with its `versions` file."""
-    if architecture == "host":
-        architecture = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
-                                      check=True).stdout.strip()
     work, destination = Path(work).resolve(), Path(destination).resolve()
     shutil.rmtree(work, ignore_errors=True)
     try:
@@ -81,8 +78,14 @@ def fetch(work, architecture, destination, packages, metapackages=()):
         environment = dict(os.environ, APT_CONFIG=str(work / "apt.conf"), LC_ALL="C")
         apt(["apt-get", "update", "-q"], environment, work)
         wanted = [*packages, *(first_dependency(meta, environment, work) for meta in metapackages)]
+        made = not destination.exists()
         destination.mkdir(parents=True, exist_ok=True)
-        apt(["apt-get", "download", "-q", *wanted], environment, destination)
+        try:
+            apt(["apt-get", "download", "-q", *wanted], environment, destination)
+        except Unfetchable:
+            if made:
+                shutil.rmtree(destination)
+            raise
     finally:
         shutil.rmtree(work, ignore_errors=True)
     versions = []
@@ -100,6 +103,9 @@ def main():
     parser.add_argument("--first-dependency-of", action="append", default=[], metavar="META")
     parser.add_argument("packages", nargs="*")
     arguments = parser.parse_intermixed_args()
+    if arguments.architecture == "host":
+        arguments.architecture = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                                                check=True).stdout.strip()
     try:
         fetch(arguments.work, arguments.architecture, arguments.destination, arguments.packages,
               arguments.first_dependency_of)

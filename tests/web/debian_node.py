@@ -6,10 +6,10 @@ have another node:
     debian_node.py DIR NODE-ARGUMENT...
 
 The packages (nodejs, libnode108 and the packages whose files libnode reads
-by their installed paths) are fetched once, with apt-get download under an
-APT configuration of DIR's own (the host's sources, its own lists, an empty
-status file: the host's package state is neither read nor changed), and
-unpacked into DIR/root; runs for one DIR take turns at that. Then, in a
+by their installed paths) are fetched once by tests/support/private_apt.py
+(apt-get download under an APT configuration of DIR's own: the host's
+package state is neither read nor changed), and unpacked into DIR/root;
+runs for one DIR take turns at that. Then, in a
 mount namespace of this process's own, DIR/root/usr lies over /usr, so that
 /usr/bin/node is Debian's and every other file the system's, for this
 process and what it starts alone, and the node runs in its place.
@@ -27,6 +27,7 @@ from pathlib import Path
 
 UNRUNNABLE = 77
 PACKAGES = ("nodejs", "libnode108", "node-acorn", "node-cjs-module-lexer", "node-undici")
+PRIVATE_APT = Path(__file__).resolve().parent.parent / "support" / "private_apt.py"
 CLONE_NEWNS = 0x00020000
 MS_RDONLY = 0x1
 MS_REC = 0x4000
@@ -46,51 +47,26 @@ def mount(source, target, kind, flags, options):
         raise OSError(error, f"mount {kind or 'propagation'} on {target.decode()}: {os.strerror(error)}")
 
 
-def apt_configuration(apt):
-    architecture = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
-                                  check=True).stdout.strip()
-    return f"""APT::Architecture "{architecture}";
-APT::Architectures {{ "{architecture}"; }};
-APT::Sandbox::User "root";
-Dir::State "{apt}";
-Dir::State::lists "{apt}/lists";
-Dir::State::status "{apt}/status";
-Dir::Cache "{apt}";
-Dir::Cache::archives "{apt}/archives";
-Dir::Etc::parts "{apt}/conf.d";
-Acquire::Languages "none";
-Acquire::GzipIndexes "true";
-"""
-
-
 def fetch(dir):
     """DIR/root, the packages unpacked, with their names and versions in
     DIR/root/versions; fetched now where an earlier run has not."""
     root = dir / "root"
     if root.is_dir():
         return root
-    apt, new = dir / "apt", dir / "root.new"
-    for stale in (apt, new):
+    debs, new = dir / "debs", dir / "root.new"
+    for stale in (debs, new):
         shutil.rmtree(stale, ignore_errors=True)
-    for folder in ("lists/partial", "archives/partial", "conf.d", "debs"):
-        (apt / folder).mkdir(parents=True)
-    (apt / "status").touch()
-    (apt / "apt.conf").write_text(apt_configuration(apt))
-    environment = dict(os.environ, APT_CONFIG=str(apt / "apt.conf"))
-    for command, where in ((["apt-get", "update", "-q"], apt),
-                           (["apt-get", "download", "-q", *PACKAGES], apt / "debs")):
-        run = subprocess.run(command, cwd=where, env=environment, capture_output=True, text=True)
-        if run.returncode != 0:
-            problems = [line for line in (run.stdout + run.stderr).splitlines() if line.startswith(("E:", "W:"))]
-            give_up(f"Debian's {', '.join(PACKAGES)} cannot be fetched:\n" + "\n".join(problems[:2]))
-    versions = []
-    for package in sorted((apt / "debs").glob("*.deb")):
+    fetched = subprocess.run([sys.executable, PRIVATE_APT, dir / "apt", "host", debs, *PACKAGES],
+                             capture_output=True, text=True)
+    if fetched.returncode == UNRUNNABLE:
+        give_up(fetched.stdout.rstrip("\n"))
+    if fetched.returncode != 0:
+        raise OSError(f"{PRIVATE_APT} failed: {fetched.stdout}{fetched.stderr}")
+    for package in sorted(debs.glob("*.deb")):
         subprocess.run(["dpkg-deb", "--extract", package, new], check=True)
-        versions.append(subprocess.run(["dpkg-deb", "--show", "--showformat=${Package} ${Version}\\n", package],
-                                       capture_output=True, text=True, check=True).stdout)
-    (new / "versions").write_text("".join(versions))
+    (debs / "versions").rename(new / "versions")
     new.rename(root)
-    shutil.rmtree(apt)
+    shutil.rmtree(debs)
     return root
 
 
