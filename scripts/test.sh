@@ -4,7 +4,8 @@
 # build, then the ARM cross builds (the device's ARMv4T with the static
 # Linux program, the GP2X's own playfield.gpe, ARMv7 with NEON and its static
 # program, AArch64 and x86-64 with theirs) with their tests under qemu (the
-# static ARM programs also on Debian's armhf kernel, in qemu-system-arm),
+# static programs also on Debian's kernel of their architecture, in
+# qemu-system-arm, qemu-system-aarch64 and qemu-system-x86_64),
 # and the WebAssembly build for web browsers with its tests under Node and
 # in headless Chromium; each cross build makes the host programs it needs
 # itself (the asset compiler; for the static programs and the web build

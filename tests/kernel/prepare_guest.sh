@@ -67,35 +67,60 @@ fetch_packages() {
     mv "$new" "$packages"
 }
 
-# The module NAME (dashes and underscores alike) and, before it, those it
-# depends on, from the kernel's package into DIR, each named once in DIR's
-# order; none for a module built into the kernel.
-take_module() {
-    local taken=$1 name=${2//-/_} listed file dependency
-    grep -qx "$name" "$taken/names" && return
-    listed=$(grep -m 1 -E "/${name//_/[-_]}\.ko(\.xz)?$" "$taken/contents" || true)
-    if [ -z "$listed" ]; then
-        grep -qE "/${name//_/[-_]}\.ko$" "$taken/modules.builtin" && return
-        echo "prepare_guest.sh: the kernel's package has no module $name" >&2
-        exit 1
-    fi
-    dpkg-deb --fsys-tarfile "$packages"/linux-image-*.deb | tar -x -C "$taken" --transform='s|.*/||' "$listed"
-    file=${listed##*/}
-    if [ "${file%.xz}" != "$file" ]; then
-        xz -d "$taken/$file"
-        file=${file%.xz}
-    fi
-    echo "$name" >>"$taken/names"
-    for dependency in $(modinfo -F depends "$taken/$file" | tr , ' '); do
-        take_module "$taken" "$dependency"
+# The modules of the table and those they depend on (modinfo), from the
+# kernel's package into DIR, uncompressed, a level of dependencies a pass
+# over the package; their files in load order, each after those it depends
+# on, in DIR/modules.order. Modules built into the kernel are left out.
+take_modules() {
+    local taken=$1 wanted=("${modules[@]}") name listed paths file dependency
+    local -A file_of=() depends_on=()
+    while [ ${#wanted[@]} -gt 0 ]; do
+        paths=()
+        for name in "${wanted[@]}"; do
+            name=${name//-/_}
+            [ -z "${file_of[$name]+taken}" ] || continue
+            listed=$(grep -m 1 -E "/${name//_/[-_]}\.ko(\.xz)?$" "$taken/contents" || true)
+            if [ -z "$listed" ]; then
+                grep -qE "/${name//_/[-_]}\.ko$" "$taken/modules.builtin" && continue
+                echo "prepare_guest.sh: the kernel's package has no module $name" >&2
+                exit 1
+            fi
+            file=${listed##*/}
+            file_of[$name]=${file%.xz}
+            paths+=("$listed")
+        done
+        [ ${#paths[@]} -gt 0 ] || break
+        dpkg-deb --fsys-tarfile "$packages"/linux-image-*.deb | tar -x -C "$taken" --transform='s|.*/||' "${paths[@]}"
+        wanted=()
+        for listed in "${paths[@]}"; do
+            file=${listed##*/}
+            [ "${file%.xz}" = "$file" ] || xz -d "$taken/$file"
+            file=${file%.xz}
+            name=${file%.ko}
+            depends_on[${name//-/_}]=$(modinfo -F depends "$taken/$file" | tr , ' ')
+            wanted+=(${depends_on[${name//-/_}]})
+        done
     done
-    echo "$file" >>"$taken/modules.order"
+    # Each pass names the modules whose dependencies are all named.
+    local -A named=()
+    : >"$taken/modules.order"
+    while [ ${#named[@]} -lt ${#file_of[@]} ]; do
+        for name in "${!file_of[@]}"; do
+            [ -z "${named[$name]+named}" ] || continue
+            for dependency in ${depends_on[$name]}; do
+                [ -z "${file_of[${dependency//-/_}]+taken}" ] || [ -n "${named[${dependency//-/_}]+named}" ] ||
+                    continue 2
+            done
+            named[$name]=1
+            echo "${file_of[$name]}" >>"$taken/modules.order"
+        done
+    done
 }
 
 # Takes the kernel, its modules, the board's tree and busybox from the
 # packages, under plain names, with their sums, over whatever stands there.
 take_files() {
-    local taken=$dir/taken kernel module file
+    local taken=$dir/taken kernel file
     rm -rf "$taken"
     mkdir "$taken"
     kernel=$(echo "$packages"/linux-image-*.deb)
@@ -107,12 +132,8 @@ take_files() {
         dpkg-deb --fsys-tarfile "$kernel" | tar -x -C "$taken" --wildcards --transform='s|.*/||' \
             './usr/lib/linux-image-*/vexpress-v2p-ca15-tc1.dtb'
     fi
-    : >"$taken/names"
-    : >"$taken/modules.order"
-    for module in "${modules[@]}"; do
-        take_module "$taken" "$module"
-    done
-    rm "$taken/contents" "$taken/names" "$taken/modules.builtin"
+    take_modules "$taken"
+    rm "$taken/contents" "$taken/modules.builtin"
     dpkg-deb --fsys-tarfile "$packages"/busybox-static_*.deb | tar -x -C "$taken" --transform='s|.*/||' ./bin/busybox
     (cd "$taken" && sha256sum -- * >files.sha256)
     for file in "$taken"/*; do
