@@ -35,7 +35,10 @@ constexpr auto kSettling = 1s;
 constexpr auto kStartUpLimit = 20s;
 constexpr auto kConsoleRedrawn = 500ms;
 constexpr int kGrabs = 4;
-constexpr auto kBetweenGrabs = 400ms;
+// An emulated PC on two busy cores may leave the display on one frame for
+// half a second (the emulation's flushes of its shadow wait for the
+// processor): a second apart, grabs show later frames.
+constexpr auto kBetweenGrabs = 1s;
 // The guest plays at most 60 frames a second: far fewer than a cycle in
 // the time.
 constexpr long long kFramesCompared = playlist_cycle_frames;
