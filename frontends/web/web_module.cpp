@@ -10,15 +10,16 @@
 //                              frame is frame 0 again
 //   playfield_seek(n)          the demo back at program start and skipped,
 //                              at once, to frame n (a whole number from 0
-//                              to 2^53): the next frame is frame n, exactly
-//                              as if every frame before it had been played
+//                              to 2^53 - 1): the next frame is frame n,
+//                              exactly as if every frame before it had been
+//                              played
 //   playfield_effect()         the playlist entry (0 to 4, in playlist
 //                              order) that rendered the last frame
 //   playfield_effect_name(e)   the byte address of entry e's effect name,
 //                              NUL-terminated (empty for no entry)
 //   playfield_entry_frames(e)  the frames entry e plays in each cycle (0
 //                              for no entry)
-#include "driver/playlist.h"
+#include "driver/player.h"
 #include "screen/screen.h"
 #include "line/line_variants.h"
 
@@ -29,7 +30,7 @@
 namespace {
 
 alignas(16) std::uint8_t framebuffer[kFramebufferBytes];
-PlaylistPosition position;
+Player player;
 int last_entry = 0;
 bool primitives_selected = false;
 
@@ -42,27 +43,25 @@ PLAYFIELD_EXPORT("playfield_next_frame") const void* playfield_next_frame() {
         SelectLinePrimitives();
         primitives_selected = true;
     }
-    last_entry = position.entry;
-    PlayNextFrame(position, framebuffer);
+    last_entry = player.PlayNext(framebuffer);
     return framebuffer;
 }
 
 PLAYFIELD_EXPORT("playfield_restart") void playfield_restart() {
-    RestartDemo();
-    position = {};
+    player.GoTo(0);
     last_entry = 0;
 }
 
-// A JavaScript number holds every whole number up to 2^53 exactly.
+// A JavaScript number holds every frame up to kLastFrame exactly.
 PLAYFIELD_EXPORT("playfield_seek") void playfield_seek(double frame) {
-    playfield_restart();
-    SkipFrames(position, static_cast<std::int64_t>(frame));
+    player.GoTo(static_cast<FrameNumber>(frame));
+    last_entry = 0;
 }
 
 PLAYFIELD_EXPORT("playfield_effect") int playfield_effect() { return last_entry; }
 
 PLAYFIELD_EXPORT("playfield_effect_name") const char* playfield_effect_name(int entry) {
-    return entry >= 0 && entry < playlist_length ? playlist[entry].effect_name : "";
+    return entry >= 0 && entry < playlist_length ? playlist[entry].effect->name : "";
 }
 
 PLAYFIELD_EXPORT("playfield_entry_frames") int playfield_entry_frames(int entry) {

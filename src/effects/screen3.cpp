@@ -4,11 +4,10 @@
 // about a centre that wanders round the middle of the image at a distance
 // rising and falling between 0 and 119.
 #include "assets/images.h"
+#include "effects/effects.h"
 #include "effects/line_addressing.h"
 #include "effects/orbit_windows.h"
 #include "effects/periodic_skip.h"
-#include "effects/screen_restarts.h"
-#include "effects/screen_skips.h"
 #include "effects/trig_tables.h"
 
 namespace {
@@ -93,11 +92,9 @@ void SkipMotion(std::int64_t frames) {
     Advance();
 }
 
+void Restart() { m = kProgramStart; }
+
 }  // namespace
-
-void RestartScreen3() { m = kProgramStart; }
-
-const EffectSkip screen3_skip = {SkipMotion, ScrollStep, kScroll.pixels};
 
 extern "C" int screen3(void* framebuffer) {
     ScrollStep();
@@ -106,3 +103,5 @@ extern "C" int screen3(void* framebuffer) {
     Advance();
     return 0;
 }
+
+const Effect screen3_effect = {"screen3", screen3, Restart, SkipMotion, ScrollStep, kScroll.pixels};

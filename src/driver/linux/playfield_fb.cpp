@@ -25,10 +25,9 @@
 #include "driver/linux/display_pages.h"
 #include "driver/linux/framebuffer.h"
 #include "driver/linux/stop_signals.h"
-#include "driver/playlist.h"
+#include "driver/paced_play.h"
 #include "screen/screen.h"
 #include "hosted/command_line.h"
-#include "hosted/frame_pacer.h"
 #include "hosted/quoted_path.h"
 #include "hosted/standard_descriptors.h"
 #include "line/line_variants.h"
@@ -97,58 +96,80 @@ void PutBack() {
 // The frame in memory where the display is not in the demo's layout.
 alignas(64) std::uint16_t frame_in_memory[kScreenWidth * kScreenHeight];
 
-// Sleeps until `deadline` on the monotonic clock, or until a signal
-// arrives.
-void SleepUntil(PacingClock::time_point deadline) {
-    const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch());
-    const timespec at = {static_cast<time_t>(since_epoch.count() / 1'000'000'000),
-                         static_cast<long>(since_epoch.count() % 1'000'000'000)};
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+std::int64_t MonotonicNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-class Player {
+// The framebuffer's pages as the paced loop's screen: the engine's rows
+// straight into the page where the display is in the demo's layout, else
+// the frame in memory widened onto it.
+class FramebufferScreen : public FrameScreen {
 public:
-    // With a wait for the vertical blank after each frame, the pacer
-    // wakes half a frame early, so that its timer never makes the program
-    // miss a blank.
-    Player(const DisplayMode& mode, const PicturePlacement& placement, int fps, bool waits_for_blank)
+    FramebufferScreen(const DisplayMode& mode, const PicturePlacement& placement)
         : widening_(mode.format, placement.scale),
           picture_offset_(static_cast<unsigned long>(placement.top) * mode.line_bytes +
                           static_cast<unsigned long>(placement.left) * (mode.format.bits_per_pixel / 8)),
           line_bytes_(mode.line_bytes),
-          straight_(IsDemoPixel(mode.format) && placement.scale == 1 && mode.line_bytes == kScreenStrideBytes),
-          pacer_(fps, waits_for_blank && fps > 0 ? std::chrono::nanoseconds(500'000'000 / fps)
-                                                 : PacingClock::duration::zero()) {}
+          straight_(IsDemoPixel(mode.format) && placement.scale == 1 && mode.line_bytes == kScreenStrideBytes) {}
 
-    // Plays until a key, a signal or a failure ends it: returns an empty
-    // string, or the failure.
-    std::string Play() {
-        SelectLinePrimitives();
-        PlaylistPosition position;
-        std::string failure;
-        pacer_.NextWakeUp(PacingClock::now());
-        while (StopRequested() == 0) {
-            if (!(failure = pages.BeforeDrawing()).empty()) return failure;
-            unsigned char* const picture = pages.Drawing() + picture_offset_;
-            if (straight_) {
-                PlayNextFrame(position, picture);
-            } else {
-                PlayNextFrame(position, frame_in_memory);
-                widening_.Draw(frame_in_memory, picture, line_bytes_);
-            }
-            if (!(failure = pages.AfterDrawing()).empty()) return failure;
-            if (terminal.QuitTyped(failure) || !failure.empty()) return failure;
-            SleepUntil(pacer_.NextWakeUp(PacingClock::now()));
-        }
-        return "";
+    bool NextFrameMemory(std::uint16_t*& straight, MessageLine& failure) override {
+        if (!Said(pages.BeforeDrawing(), failure)) return false;
+        straight = straight_ ? reinterpret_cast<std::uint16_t*>(Picture()) : nullptr;
+        return true;
     }
 
+    bool Show(const std::uint16_t* frame, std::int64_t, MessageLine& failure) override {
+        if (!straight_) widening_.Draw(frame, Picture(), line_bytes_);
+        return Said(pages.AfterDrawing(), failure);
+    }
+
+    bool WaitsForBlank() const override { return pages.waits_for_blank(); }
+
 private:
+    unsigned char* Picture() const { return pages.Drawing() + picture_offset_; }
+
+    static bool Said(const std::string& line, MessageLine& failure) {
+        if (!line.empty()) failure << line.c_str();
+        return line.empty();
+    }
+
     FrameWidening widening_;
     unsigned long picture_offset_;
     unsigned long line_bytes_;
     bool straight_;
-    FramePacer pacer_;
+};
+
+// The stop signals and the keys typed on the virtual terminal.
+class TerminalControls : public PlayControls {
+public:
+    std::int64_t Now() override { return MonotonicNow(); }
+
+    // Until `deadline`, or until a signal arrives.
+    void SleepUntil(std::int64_t deadline) override {
+        const timespec at = {static_cast<time_t>(deadline / 1'000'000'000), static_cast<long>(deadline % 1'000'000'000)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    }
+
+    PlayCommand Next(std::int64_t deadline) override {
+        for (;;) {
+            if (StopRequested() != 0) return {PlayCommand::Kind::stop};
+            if (terminal.QuitTyped(failure_) || !failure_.empty()) return {PlayCommand::Kind::stop};
+            const std::int64_t now = Now();
+            if (now >= deadline) return {};
+            SleepUntil(deadline < now + kKeyPoll ? deadline : now + kKeyPoll);
+        }
+    }
+
+    void Shown(FrameNumber, int, bool) override {}
+
+    // Why the keys could no longer be read, if they could not.
+    const std::string& failure() const { return failure_; }
+
+private:
+    static constexpr std::int64_t kKeyPoll = 20'000'000;
+    std::string failure_;
 };
 
 int Refuse(const std::string& shown, const std::string& reason) {
@@ -188,11 +209,20 @@ int main(int argc, char** argv) {
                  mode.format.direct_colour ? " direct colour" : "", scale, pages.Presentation().c_str());
 
     // In static storage: its table of widened pixels is 256 KB.
-    static Player player(mode, CentredPicture(mode.width, mode.height, scale), options.fps, pages.waits_for_blank());
+    static FramebufferScreen screen(mode, CentredPicture(mode.width, mode.height, scale));
+    TerminalControls controls;
     CatchStopSignals(PutBack);
     std::string failure = terminal.Take();
     if (failure.empty()) failure = pages.Start();
-    if (failure.empty()) failure = player.Play();
+    if (failure.empty()) {
+        SelectLinePrimitives();
+        Player player;
+        MessageLine screen_failure;
+        if (!PlayPaced(player, screen, controls, options.fps, frame_in_memory, screen_failure))
+            failure = screen_failure.text();
+        else
+            failure = controls.failure();
+    }
     PutBack();
     if (!failure.empty()) return Refuse(shown, failure);
     if (StopRequested() != 0) DieOf(StopRequested());

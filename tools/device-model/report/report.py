@@ -100,7 +100,7 @@ def stated(path, pattern):
 
 def frames_limit():
     """The most frames both programs measure: the shortest playlist entry, and the calibration piece's most."""
-    return min(stated("src/driver/playlist.h", r'\{"\w+", \w+, (\d+)\}')
+    return min(stated("src/driver/playlist.h", r'\{&\w+, (\d+)\}')
                + stated("tools/device-model/gp2x/plain_structure_main.cpp", r"kMaxFrames = (\d+);"))
 
 
