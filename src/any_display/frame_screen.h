@@ -26,6 +26,14 @@ public:
     // Whether Show waits for the display's vertical blank.
     virtual bool WaitsForBlank() const = 0;
 
+    // Gives the display back while the program is away from it (its
+    // virtual terminal switched away): shows what was there before the
+    // program took it, and draws nothing until Resume. True where there is
+    // nothing to give back.
+    virtual bool Suspend(MessageLine&) { return true; }
+    // Takes the display again after Suspend; the next frame shows on it.
+    virtual bool Resume(MessageLine&) { return true; }
+
 protected:
     ~FrameScreen() = default;
 };
