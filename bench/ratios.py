@@ -96,6 +96,16 @@ def table(heading, rows):
            ["| " + " | ".join(row) + " |" for row in rows]
 
 
+def draw(settings):
+    """Runs gnuplot on GNUPLOT with `settings`; a failure ends the script in one line."""
+    try:
+        drawn = subprocess.run(["gnuplot", "-e", settings, str(GNUPLOT)]).returncode == 0
+    except OSError as error:
+        sys.exit(f"ratios.py: gnuplot cannot be run ({error.strerror}): the Debian package gnuplot-nox has it")
+    if not drawn:
+        sys.exit("ratios.py: gnuplot could not draw the chart")
+
+
 class Figures:
     """The figures of one run of playfield-bench, and its blocks."""
 
@@ -228,8 +238,7 @@ class Figures:
                 f.write(s + " " + " ".join("NaN" if t is None else f"{t / copy_floor:.4f}" for t in row) + "\n")
         picture = folder / PICTURE
         settings = f"dir='{folder}'; out='{picture}'; line_goal={LINE_GOAL}; frame_goal={FRAME_GOAL}"
-        if subprocess.run(["gnuplot", "-e", settings, str(GNUPLOT)]).returncode != 0:
-            sys.exit("ratios.py: gnuplot could not draw the chart")
+        draw(settings)
         return picture
 
 
