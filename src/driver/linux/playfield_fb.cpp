@@ -9,8 +9,8 @@
 // It says on standard error, in one line, what it plays on and how. The
 // screen is black before the first frame and after the last. It ends with
 // q or Esc typed on its virtual terminal (status 0), or with SIGINT,
-// SIGTERM or SIGHUP, of which it then dies, having put the display and
-// the console back (display_pages.h, console_terminal.h).
+// SIGTERM, SIGHUP or SIGQUIT, of which it then dies, having put the display
+// and the console back (display_pages.h, console_terminal.h).
 //
 // Exit status: 1 when the device cannot be used (missing, no framebuffer,
 // a mode it cannot draw, a visible area smaller than 320x240, a scale that
@@ -60,7 +60,8 @@ const std::string kUsage =
     "  --fps N        frames per second, 0-" + std::to_string(kMaxFps) + " (default " +
     std::to_string(kDefaultFps) + "; 0 as fast as the processor allows)\n"
     "Started on a virtual terminal, it puts the terminal in graphics mode while\n"
-    "it plays; q or Esc typed there stops it, as do Ctrl+C, SIGTERM and SIGHUP.\n";
+    "it plays; q or Esc typed there stops it, as do Ctrl+C, Ctrl+\\ (SIGQUIT),\n"
+    "SIGTERM and SIGHUP.\n";
 
 struct Options {
     std::optional<std::string> device;
