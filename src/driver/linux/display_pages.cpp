@@ -2,6 +2,7 @@
 #include "driver/linux/display_pages.h"
 
 #include "driver/kernel_result.h"
+#include "driver/linux/failure_message.h"
 
 #include <sys/ioctl.h>
 
@@ -9,9 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// What failed and why, from errno, which Ask leaves as the driver set it.
-std::string Failed(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 fb_cmap ColourMapOf(ColourRamps& ramps) {
     return {0, ramps.entries, ramps.red, ramps.green, ramps.blue, nullptr};

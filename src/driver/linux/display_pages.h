@@ -53,7 +53,8 @@ public:
 
 private:
     std::string Pan(unsigned y_offset);
-    // The ioctl `request` with `argument`: true if the driver did it.
+    // The ioctl `request` with `argument`: true if the driver did it, else
+    // errno holds the driver's error.
     bool Ask(unsigned long request, void* argument) const;
 
     const FramebufferCalls* calls_ = nullptr;
