@@ -66,7 +66,9 @@ require_packages() {
 }
 
 # The packages every build needs.
-PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make python3 pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev)
+# libdrm-dev for the kernel's DRM headers, which the host's linux-libc-dev leaves to it
+# (playfield-fb links nothing of libdrm).
+PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make python3 pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libdrm-dev)
 # The cross builds for ARM and the emulators their tests run under: qemu-user
 # for programs, and for a whole ARM Linux machine qemu-system-arm, with the
 # device-tree compiler and cpio to make its device tree and initramfs.

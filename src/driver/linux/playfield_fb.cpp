@@ -271,13 +271,13 @@ int PlayOnCard(const CardDisplay& card, const std::string& shown, const Options&
 // The demo on the framebuffer at `device`, in the mode it is in.
 int PlayOnFramebuffer(const std::string& device, const Options& options) {
     const std::string shown = QuotedPath(device);
-    if (options.list_modes || options.mode)
-        return Refuse(shown, "a framebuffer of the old interface plays in the one mode it is in: modes are a card's");
     OpenFramebuffer found;
     MessageLine reason;
     if (!OpenFramebufferDevice(device.c_str(), kCLibraryFramebufferCalls, SilentDevice::refused, found, reason))
         return Refuse(shown, Text(reason));
     if (!found.answered) return Refuse(shown, "not a framebuffer: a regular file");
+    if (options.list_modes || options.mode)
+        return Refuse(shown, "a framebuffer of the old interface plays in the one mode it is in: modes are a card's");
     DisplayMode mode;
     if (!ReadDisplayMode(found.variable, found.fixed, mode, reason)) return Refuse(shown, Text(reason));
     const unsigned scale = ChosenScale(static_cast<unsigned>(options.scale.value_or(0)), mode.width, mode.height, reason);
