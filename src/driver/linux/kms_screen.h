@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-class KmsScreen : public FrameScreen {
+class KmsScreen final : public FrameScreen {
 public:
     // For `display` (open, DRM master held), to play in `mode` in `format`
     // at `scale`, which fits the mode.
