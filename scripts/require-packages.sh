@@ -70,8 +70,10 @@ require_packages() {
     apt_get_install "${missing[@]}" || return 1
 }
 
-# The packages every build needs.
-PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make python3 pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev)
+# The packages every build needs; libdrm-dev for the kernel's DRM headers,
+# which the host's linux-libc-dev leaves to it (playfield-fb links nothing
+# of libdrm).
+PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make python3 pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libdrm-dev)
 # What the host builds' tests run: the renderer's video encoder, the
 # viewer's private X server, the tool that reads its window and the one
 # that types into it.
