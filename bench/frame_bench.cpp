@@ -10,6 +10,7 @@
 // 60 frames a second, a cycle, a million and a billion frames.
 #include "assets/images.h"
 #include "driver/playlist.h"
+#include "driver/skip.h"
 #include "screen/screen.h"
 #include "line/line_variants.h"
 
@@ -86,8 +87,8 @@ int RegisterAll() {
         for (int v = 0; v < line_variant_count; ++v) {
             const LinePrimitives* set = line_variants[v];
             if (!set->RunsHere()) continue;
-            benchmark::RegisterBenchmark(("frame/" + std::string(entry.effect_name) + "/" + set->name).c_str(), Frame,
-                                         entry.render, set);
+            benchmark::RegisterBenchmark(("frame/" + std::string(entry.effect->name) + "/" + set->name).c_str(), Frame,
+                                         entry.effect->render, set);
         }
     }
     for (int v = 0; v < line_variant_count; ++v) {

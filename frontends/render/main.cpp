@@ -12,6 +12,7 @@
 #include "frontends/render/render_tasks.h"
 
 #include "frontends/player/demo_player.h"
+#include "driver/frame_number.h"
 #include "driver/playlist.h"
 #include "hosted/standard_descriptors.h"
 #include "hosted/command_line.h"
@@ -24,8 +25,9 @@
 namespace {
 
 // The renderer skips to the first frame it writes at once; the frames it
-// writes it renders, at some tens of thousands a second.
-constexpr long long kMaxFrames = kFurthestFrame;
+// writes it renders, at some tens of thousands a second. They lie within
+// the frames every program reaches.
+constexpr long long kMaxFrames = kLastFrame;
 constexpr int kVideoScale = 3;
 
 const std::string kUsage =
@@ -37,8 +39,8 @@ const std::string kUsage =
     "Renders the demo into memory and writes frames N to N+K-1 (defaults:\n"
     "N = 0, K = 1; --cycles C makes K C whole cycles of the playlist, " + std::to_string(playlist_cycle_frames) + "\n"
     "frames each). Frame N is reached at once, exactly as playing every frame\n"
-    "before it would leave the demo. N and K are at most " + std::to_string(kMaxFrames) + ",\n"
-    "C at most " + std::to_string(kMaxFrames / playlist_cycle_frames) + ".\n"
+    "before it would leave the demo. N + K - 1 is at most " + std::to_string(kMaxFrames) + ",\n"
+    "the last frame any program reaches.\n"
     "  --format png     PATH ending in .png is one PNG file, for one frame; any\n"
     "                   other PATH is a directory, frame n becomes PATH/frame-nnnnnn.png\n"
     "  --format rgb565  PATH is a file, or - for standard output: the raw frames\n"
@@ -90,6 +92,9 @@ std::string PlanFrames(Request& request) {
     else
         run.format = IsPngPath(run.out) ? FrameFormat::png_file : FrameFormat::png_directory;
 
+    if (run.count - 1 > kMaxFrames - run.start)
+        return "frames " + std::to_string(run.start) + " to " + std::to_string(run.start + run.count - 1) +
+               " reach past frame " + std::to_string(kMaxFrames) + ", the last any program reaches";
     if (run.out == "-" && run.format != FrameFormat::rgb565) return "only --format rgb565 can go to standard output";
     if (run.format == FrameFormat::png_file && run.count != 1)
         return "--out " + QuotedPath(run.out) + " is one PNG file, for one frame; name a directory for " +

@@ -2,10 +2,10 @@
 #include "frontends/view/frame_rate_meter.h"
 
 namespace {
-constexpr auto kWindow = std::chrono::seconds(1);
+constexpr std::int64_t kWindow = 1'000'000'000;
 }
 
-void FrameRateMeter::Count(PacingClock::time_point now) {
+void FrameRateMeter::Count(std::int64_t now) {
     if (!started_) {
         started_ = true;
         window_start_ = now;
@@ -13,9 +13,9 @@ void FrameRateMeter::Count(PacingClock::time_point now) {
         return;
     }
     ++frames_in_window_;
-    const auto elapsed = now - window_start_;
+    const std::int64_t elapsed = now - window_start_;
     if (elapsed < kWindow) return;
-    rate_ = frames_in_window_ / std::chrono::duration<double>(elapsed).count();
+    rate_ = frames_in_window_ * 1e9 / static_cast<double>(elapsed);
     window_start_ = now;
     frames_in_window_ = 0;
 }

@@ -1,13 +1,14 @@
 // The frame rate the viewer actually achieves, measured over windows of
 // one second, so that the figure in the title is steady enough to read.
+// Times are nanoseconds on a monotonic clock.
 #pragma once
 
-#include "hosted/frame_pacer.h"
+#include <cstdint>
 
 class FrameRateMeter {
 public:
     // Counts one presented frame at `now`.
-    void Count(PacingClock::time_point now);
+    void Count(std::int64_t now);
 
     // Forgets the frames counted so far (after a pause).
     void Restart() { started_ = false; }
@@ -17,7 +18,7 @@ public:
 
 private:
     bool started_ = false;
-    PacingClock::time_point window_start_;
+    std::int64_t window_start_ = 0;
     int frames_in_window_ = 0;
     double rate_ = 0.0;
 };

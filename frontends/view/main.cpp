@@ -1,141 +1,141 @@
 // playfield-view: the demo in a desktop window. It plays the playlist
 // exactly as the device does, into a framebuffer in memory, and shows each
-// frame in an SDL window, paced to a steady frame rate; its keys seek to
-// any frame, which the engine reaches at once, as playing would.
+// frame in an SDL window through the paced loop every program that shows
+// frames shares (driver/paced_play.h); its keys seek to any frame, which
+// the engine reaches at once, as playing would.
 //
 // Exit status: 0 when the user quits, 1 when no window can be opened or
 // the usage asked for cannot be written, 2 for bad arguments (the reason
 // and a line pointing to --help).
+#include "driver/paced_play.h"
+#include "frontends/player/demo_player.h"
 #include "frontends/view/frame_rate_meter.h"
-#include "frontends/view/frame_seek.h"
 #include "frontends/view/frame_snapshot.h"
 #include "frontends/view/view_options.h"
 #include "frontends/view/view_window.h"
-
-#include "frontends/player/demo_player.h"
-
-#include "hosted/frame_pacer.h"
 #include "hosted/interrupt_cleanup.h"
 #include "hosted/standard_descriptors.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
 namespace {
 
-constexpr auto kTitleInterval = std::chrono::milliseconds(100);
-constexpr auto kNoticeTime = std::chrono::seconds(3);
-constexpr int kPausedWaitMs = 250;
+constexpr std::int64_t kTitleInterval = 100'000'000;
+constexpr std::int64_t kNoticeTime = 3'000'000'000;
 
-// The keys that seek, some only while the viewer is paused; a held key
-// repeats.
+std::int64_t MonotonicNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The keys that seek; a held key repeats.
 struct SeekKey {
     SDL_Keycode key;
     Seek seek;
-    bool paused_only;
 };
 constexpr SeekKey kSeekKeys[] = {
-    {SDLK_PAGEDOWN, Seek::next_entry, false}, {SDLK_PAGEUP, Seek::previous_entry, false},
-    {SDLK_HOME, Seek::program_start, false},  {SDLK_RIGHT, Seek::second_on, true},
-    {SDLK_LEFT, Seek::second_back, true},     {SDLK_PERIOD, Seek::frame_on, true},
-    {SDLK_COMMA, Seek::frame_back, true},
+    {SDLK_PAGEDOWN, Seek::next_entry}, {SDLK_PAGEUP, Seek::previous_entry}, {SDLK_HOME, Seek::program_start},
+    {SDLK_RIGHT, Seek::second_on},     {SDLK_LEFT, Seek::second_back},      {SDLK_PERIOD, Seek::frame_on},
+    {SDLK_COMMA, Seek::frame_back},
 };
 
-class Viewer {
+// The window as the paced loop's screen: every frame uploaded from memory,
+// then presented.
+class WindowScreen : public FrameScreen {
 public:
-    Viewer(ViewWindow& window, const ViewOptions& options)
-        // With vertical sync the present call does the final wait; waking
-        // half a frame early keeps the timer from making it miss a blank.
-        : window_(window),
-          pacer_(options.fps, window.presents_with_vsync() && options.fps > 0
-                                  ? std::chrono::nanoseconds(500'000'000 / options.fps)
-                                  : PacingClock::duration::zero()),
-          // Unpaced, a second is one at the default rate.
-          frames_per_second_(options.fps > 0 ? options.fps : ViewOptions{}.fps),
-          start_(options.start) {}
+    explicit WindowScreen(ViewWindow& window) : window_(window) {}
 
-    void Run() {
-        if (start_ > 0) player_.SkipTo(start_);
-        RenderNextFrame();
+    bool NextFrameMemory(std::uint16_t*& straight, MessageLine&) override {
+        straight = nullptr;
+        return true;
+    }
+    bool Show(const std::uint16_t* frame, std::int64_t, MessageLine&) override {
+        window_.Upload(frame);
         window_.Present();
-        UpdateTitle();
-        window_.Show();
-        pacer_.NextWakeUp(PacingClock::now());
-        while (!quit_) {
+        return true;
+    }
+    bool WaitsForBlank() const override { return window_.presents_with_vsync(); }
+
+private:
+    ViewWindow& window_;
+};
+
+// The window's keys and title. Events are handled only between a present
+// and the next render, so the frame in memory is always the frame on
+// screen when a key is read.
+class WindowControls : public PlayControls {
+public:
+    WindowControls(ViewWindow& window, const DemoPlayer& player) : window_(window), player_(player) {}
+
+    std::int64_t Now() override { return MonotonicNow(); }
+
+    void SleepUntil(std::int64_t deadline) override {
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline)));
+    }
+
+    PlayCommand Next(std::int64_t deadline) override {
+        for (;;) {
             SDL_Event event;
-            if (paused_ && SDL_WaitEventTimeout(&event, kPausedWaitMs)) Handle(event);
-            while (!quit_ && SDL_PollEvent(&event)) Handle(event);
-            if (quit_) break;
-            if (!paused_) {
-                // A seek has rendered the frame to show next already.
-                if (!seeked_) RenderNextFrame();
-                std::this_thread::sleep_until(pacer_.NextWakeUp(PacingClock::now()));
-                window_.Present();
-                meter_.Count(PacingClock::now());
-            } else {
-                // Repaints after an expose, a resize or a seek.
-                window_.Present();
+            const std::int64_t left = deadline - Now();
+            const bool got = left > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(left / 1'000'000) + 1) != 0
+                                      : SDL_PollEvent(&event) != 0;
+            if (!got) {
+                // Repaints after an expose or a resize while paused.
+                if (paused_) window_.Present();
+                UpdateTitle();
+                return {};
             }
-            seeked_ = false;
-            // After the present, so that the title never runs ahead of
-            // the picture.
-            UpdateTitle();
+            const PlayCommand command = Handle(event);
+            if (command.kind != PlayCommand::Kind::none) return command;
         }
+    }
+
+    void Shown(FrameNumber frame, int entry, bool paused) override {
+        if (!shown_once_) window_.Show();
+        shown_once_ = true;
+        if (paused != paused_) {
+            meter_.Restart();
+            title_due_ = true;
+        }
+        paused_ = paused;
+        frame_ = frame;
+        effect_name_ = playlist[entry].effect->name;
+        if (!paused) meter_.Count(Now());
+        // After the present, so that the title never runs ahead of the
+        // picture.
+        UpdateTitle();
     }
 
 private:
-    // Renders the next frame of the playlist and hands it to the window.
-    // Events are handled only between a present and the next render, so
-    // the framebuffer always holds the frame on screen when a key is read.
-    void RenderNextFrame() {
-        player_.RenderNextFrame();
-        window_.Upload(player_.frame());
-    }
-
-    long long FrameOnScreen() const { return player_.next_frame() - 1; }
-
-    // Renders the frame `seek` goes to, for the next present.
-    void SeekTo(Seek seek) {
-        player_.SkipTo(SeekTarget(seek, FrameOnScreen(), frames_per_second_));
-        RenderNextFrame();
-        seeked_ = true;
-        pacer_.Restart();
-        title_due_ = true;
-    }
-
-    void Handle(const SDL_Event& event) {
-        if (event.type == SDL_QUIT) {
-            quit_ = true;
-            return;
-        }
-        if (event.type != SDL_KEYDOWN) return;
+    PlayCommand Handle(const SDL_Event& event) {
+        if (event.type == SDL_QUIT) return {PlayCommand::Kind::stop};
+        if (event.type == SDL_WINDOWEVENT && paused_) window_.Present();
+        if (event.type != SDL_KEYDOWN) return {};
         const SDL_Keycode key = event.key.keysym.sym;
         const bool repeat = event.key.repeat != 0;
         for (const SeekKey& seek_key : kSeekKeys) {
-            if (seek_key.key != key || (seek_key.paused_only && !paused_)) continue;
-            SeekTo(seek_key.seek);
-            return;
-        }
-        if (key == SDLK_ESCAPE || key == SDLK_q) {
-            quit_ = true;
-        } else if (key == SDLK_SPACE && !repeat) {
-            paused_ = !paused_;
-            pacer_.Restart();
-            meter_.Restart();
+            if (seek_key.key != key) continue;
             title_due_ = true;
-        } else if (key == SDLK_F12 && !repeat) {
+            return {PlayCommand::Kind::seek, seek_key.seek};
+        }
+        if (key == SDLK_ESCAPE || key == SDLK_q) return {PlayCommand::Kind::stop};
+        if (key == SDLK_SPACE && !repeat) return {PlayCommand::Kind::toggle_pause};
+        if (key == SDLK_F12 && !repeat) {
             SaveFrameOnScreen();
         } else if (!repeat && (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) &&
                                                    (event.key.keysym.mod & KMOD_ALT)))) {
             window_.ToggleFullscreen();
         }
+        return {};
     }
 
     void SaveFrameOnScreen() {
-        const std::string name = FreeSnapshotName(FrameOnScreen());
+        const std::string name = FreeSnapshotName(frame_);
         const std::string error = SaveSnapshot(player_.frame(), name);
         if (error.empty()) {
             std::printf("playfield-view: saved %s\n", name.c_str());
@@ -145,18 +145,17 @@ private:
             std::fprintf(stderr, "playfield-view: %s\n", error.c_str());
             notice_ = "could not save the frame";
         }
-        notice_until_ = PacingClock::now() + kNoticeTime;
+        notice_until_ = Now() + kNoticeTime;
         title_due_ = true;
     }
 
     // Sets the title when something in it changed or, while playing, every
     // title interval.
     void UpdateTitle() {
-        const PacingClock::time_point now = PacingClock::now();
+        const std::int64_t now = Now();
         if (!title_due_ && now - title_time_ < kTitleInterval) return;
         title_due_ = false;
         title_time_ = now;
-        const long long frame = FrameOnScreen();
         char status[32];
         if (paused_)
             std::snprintf(status, sizeof status, "paused");
@@ -165,26 +164,23 @@ private:
         else
             std::snprintf(status, sizeof status, "%.1f fps", meter_.rate());
         char title[160];
-        std::snprintf(title, sizeof title, "playfield-view - %s - frame %lld - %s",
-                      player_.effect_name(), frame, status);
+        std::snprintf(title, sizeof title, "playfield-view - %s - frame %lld - %s", effect_name_, frame_, status);
         std::string full = title;
         if (now < notice_until_) full += " - " + notice_;
         window_.SetTitle(full);
     }
 
     ViewWindow& window_;
-    FramePacer pacer_;
+    const DemoPlayer& player_;
     FrameRateMeter meter_;
-    DemoPlayer player_;
-    const int frames_per_second_;
-    const int start_;
+    bool shown_once_ = false;
     bool paused_ = false;
-    bool seeked_ = false;
-    bool quit_ = false;
+    FrameNumber frame_ = 0;
+    const char* effect_name_ = "";
     bool title_due_ = true;
-    PacingClock::time_point title_time_;
+    std::int64_t title_time_ = 0;
     std::string notice_;
-    PacingClock::time_point notice_until_;
+    std::int64_t notice_until_ = 0;
 };
 
 }  // namespace
@@ -215,7 +211,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Viewer viewer(window, options);
-    viewer.Run();
+    DemoPlayer player;
+    if (options.start) player.SkipTo(*options.start);
+    WindowScreen screen(window);
+    WindowControls controls(window, player);
+    MessageLine failure;
+    PlayPaced(player.player(), screen, controls, options.fps, player.frame(), failure);
     return 0;
 }

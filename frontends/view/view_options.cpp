@@ -1,7 +1,7 @@
 // The options of playfield-view and its usage.
 #include "frontends/view/view_options.h"
 
-#include "frontends/player/demo_player.h"
+#include "driver/frame_number.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ std::string ViewUsage() {
            "  --scale N     window size as N times 320x240 (1-" + std::to_string(kMaxScale) + ", default 3)\n"
            "  --fullscreen  start full screen\n"
            "  --fps N       frames per second (0-" + std::to_string(kMaxFps) + ", default 60; 0 plays unpaced)\n"
-           "  --start N     begin at frame N (0-" + std::to_string(kFurthestFrame) + ", default 0), reached at once\n"
+           "  --start N     begin at frame N (0-" + std::to_string(kLastFrame) + ", default 0), reached at once\n"
            "keys: Space pause/resume, Page Down / Page Up the next / previous playlist entry,\n"
            "      Home the first frame; while paused Right / Left one second on / back,\n"
            "      . / , one frame on / back; F12 save the frame as PNG,\n"
@@ -27,6 +27,6 @@ CommandLine ViewCommandLine(ViewOptions& options) {
     line.Number("--scale", 1, kMaxScale, options.scale);
     line.Flag("--fullscreen", options.fullscreen);
     line.Number("--fps", 0, kMaxFps, options.fps);
-    line.Number("--start", 0, static_cast<int>(kFurthestFrame), options.start);
+    line.Number("--start", 0, kLastFrame, options.start);
     return line;
 }

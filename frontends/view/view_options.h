@@ -4,11 +4,13 @@
 
 #include "hosted/command_line.h"
 
+#include <optional>
+
 struct ViewOptions {
     int scale = 3;           // window size in whole multiples of 320x240
     bool fullscreen = false;
     int fps = 60;            // frames per second; 0 plays as fast as it can
-    int start = 0;           // the first frame shown
+    std::optional<long long> start;  // the first frame shown (default 0)
 };
 
 inline constexpr int kMaxScale = 16;

@@ -14,9 +14,10 @@ std::uint32_t WidenedChannel(unsigned pixel, PixelChannel from, PixelChannel to)
 }
 
 std::uint32_t WidenedPixel(unsigned pixel, const PixelFormat& format) {
+    const std::uint32_t opaque = static_cast<std::uint32_t>(((1ull << format.alpha.length) - 1) << format.alpha.offset);
     return WidenedChannel(pixel, kDemoPixelFormat.red, format.red) |
            WidenedChannel(pixel, kDemoPixelFormat.green, format.green) |
-           WidenedChannel(pixel, kDemoPixelFormat.blue, format.blue);
+           WidenedChannel(pixel, kDemoPixelFormat.blue, format.blue) | opaque;
 }
 
 // One frame row drawn as the band of `scale` display rows from `band`

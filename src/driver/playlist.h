@@ -3,21 +3,19 @@
 // per frame.
 #pragma once
 
+#include "driver/frame_number.h"
 #include "effects/effects.h"
 
-#include <cstdint>
-
 struct PlaylistEntry {
-    const char* effect_name;
-    int (*render)(void* framebuffer);
+    const Effect* effect;
     int frames;  // consecutive frames per cycle
 };
 
 // screen1, screen4, screen5, screen2, screen3, then again from the top,
 // forever. Nothing happens between two frames and no effect is reset.
 inline constexpr PlaylistEntry playlist[] = {
-    {"screen1", screen1, 1000}, {"screen4", screen4, 1000}, {"screen5", screen5, 2500},
-    {"screen2", screen2, 750},  {"screen3", screen3, 2000},
+    {&screen1_effect, 1000}, {&screen4_effect, 1000}, {&screen5_effect, 2500},
+    {&screen2_effect, 750},  {&screen3_effect, 2000},
 };
 inline constexpr int playlist_length = sizeof playlist / sizeof playlist[0];
 // Frames in one pass of the whole list.
@@ -27,6 +25,13 @@ inline constexpr int playlist_cycle_frames = [] {
     return frames;
 }();
 
+// The frames of a cycle before entry `entry`.
+constexpr int EntryStart(int entry) {
+    int frames = 0;
+    for (int e = 0; e < entry; ++e) frames += playlist[e].frames;
+    return frames;
+}
+
 // Where a program stands in the playlist: the entry playing and the frames
 // it has rendered so far (the driver's frame counter).
 struct PlaylistPosition {
@@ -34,20 +39,22 @@ struct PlaylistPosition {
     int frame = 0;
 };
 
+// Where frame `frame` lies: the first frame of its cycle, and the entry
+// that plays it with the frames played of that entry before it.
+struct FramePlace {
+    FrameNumber cycle_start;
+    PlaylistPosition position;
+    // The frame that entry begins on, in that cycle.
+    FrameNumber entry_start() const { return cycle_start + EntryStart(position.entry); }
+};
+FramePlace PlaceOf(FrameNumber frame);
+
 // Renders the frame at `position` into the framebuffer and advances it.
 void PlayNextFrame(PlaylistPosition& position, void* framebuffer);
 
-// Moves the demo on by `frames` frames (0 to 2^53) without drawing them,
-// to exactly the state that playing them would leave: every effect's
-// motion, the scroller's cursor and strip, and `position`. The motion and
-// the cursor move on by their periods, in a time that does not grow with
-// `frames`; the strip is drawn only by the last steps, whose columns it
-// still shows (at most one strip's width of them).
-void SkipFrames(PlaylistPosition& position, std::int64_t frames);
-
-// Where frame `frame` (counted from 0 at program start) stands in the
-// playlist.
-PlaylistPosition PositionOfFrame(std::int64_t frame);
+// Moves `position` on by `frames` frames within the entry playing, at most
+// to its end, where it turns to the next entry.
+void MoveWithinEntry(PlaylistPosition& position, int frames);
 
 // Puts the whole engine back at program start: every effect's motion, the
 // scroller's strip and cursor, the image table and the line buffers. A

@@ -1,10 +1,9 @@
 // screen1: four rainbow playfields mixed in equal parts under the fixed
 // splash panel 2, with the scroller at two pixels per frame.
 #include "assets/images.h"
+#include "effects/effects.h"
 #include "effects/four_layer_scene.h"
 #include "effects/line_addressing.h"
-#include "effects/screen_restarts.h"
-#include "effects/screen_skips.h"
 
 namespace {
 constexpr FourLayerMotion kProgramStart = {0, 0, 0, 0};
@@ -17,11 +16,9 @@ void ScrollStep() { kScroll.step(scrollbuffer, image_table.font1, TransTable1); 
 
 void SkipMotion(std::int64_t frames) { SkipFourLayers(motion, frames); }
 
+void Restart() { motion = kProgramStart; }
+
 }  // namespace
-
-void RestartScreen1() { motion = kProgramStart; }
-
-const EffectSkip screen1_skip = {SkipMotion, ScrollStep, kScroll.pixels};
 
 extern "C" int screen1(void* framebuffer) {
     ScrollStep();
@@ -31,3 +28,5 @@ extern "C" int screen1(void* framebuffer) {
     AdvanceFourLayers(motion);
     return 0;
 }
+
+const Effect screen1_effect = {"screen1", screen1, Restart, SkipMotion, ScrollStep, kScroll.pixels};

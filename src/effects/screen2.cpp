@@ -2,11 +2,10 @@
 // turning one degree per frame, the radius breathing between 50 and 120
 // pixels one step every 21 frames; the scroller at four pixels per frame.
 #include "assets/images.h"
+#include "effects/effects.h"
 #include "effects/line_addressing.h"
 #include "effects/orbit_windows.h"
 #include "effects/periodic_skip.h"
-#include "effects/screen_restarts.h"
-#include "effects/screen_skips.h"
 
 namespace {
 
@@ -37,7 +36,8 @@ void ScrollStep() { kScroll.step(scrollbuffer, image_table.font1, TransTable1); 
 void PlaceWindows() { PlaceOrbitWindows(m.layers, CX - 160, CY - 120); }
 
 // The layers take the radius; every 21st frame it steps, turning at its
-// ends. (Inlined, the frame's code is what it is without the skip.)
+// ends. A step the frame and the skip share is inlined into both, so that
+// sharing it costs the frame nothing.
 [[gnu::always_inline]] inline void Breathe() {
     for (OrbitLayer& layer : m.layers) layer.len = m.lenall;
     m.l += 1;
@@ -68,11 +68,9 @@ void SkipMotion(std::int64_t frames) {
     Advance();
 }
 
+void Restart() { m = kProgramStart; }
+
 }  // namespace
-
-void RestartScreen2() { m = kProgramStart; }
-
-const EffectSkip screen2_skip = {SkipMotion, ScrollStep, kScroll.pixels};
 
 extern "C" int screen2(void* framebuffer) {
     ScrollStep();
@@ -81,3 +79,5 @@ extern "C" int screen2(void* framebuffer) {
     Advance();
     return 0;
 }
+
+const Effect screen2_effect = {"screen2", screen2, Restart, SkipMotion, ScrollStep, kScroll.pixels};

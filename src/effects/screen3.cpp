@@ -4,11 +4,10 @@
 // about a centre that wanders round the middle of the image at a distance
 // rising and falling between 0 and 119.
 #include "assets/images.h"
+#include "effects/effects.h"
 #include "effects/line_addressing.h"
 #include "effects/orbit_windows.h"
 #include "effects/periodic_skip.h"
-#include "effects/screen_restarts.h"
-#include "effects/screen_skips.h"
 #include "effects/trig_tables.h"
 
 namespace {
@@ -40,8 +39,8 @@ void ScrollStep() { kScroll.step(scrollbuffer, image_table.font1, TransTable1); 
 // The radius the layers take after the frame.
 void TakeBlurRadius() { m.lenall = (SinIntTable[m.focus >> 2] * 15) >> 10; }
 
-// (Inlined, as Focus() is, the frame's code is what it is without the
-// skip.)
+// The windows' corners about the wandering centre. Inlined, as Focus()
+// is: a step the frame and the skip share costs the frame nothing.
 [[gnu::always_inline]] inline void PlaceWindows() {
     const std::int32_t centre_x = ((SinIntTable[m.master_angle] * m.l) >> 10) + CX - 160;
     const std::int32_t centre_y = ((CosIntTable[m.master_angle] * m.l) >> 10) + CY - 120;
@@ -93,11 +92,9 @@ void SkipMotion(std::int64_t frames) {
     Advance();
 }
 
+void Restart() { m = kProgramStart; }
+
 }  // namespace
-
-void RestartScreen3() { m = kProgramStart; }
-
-const EffectSkip screen3_skip = {SkipMotion, ScrollStep, kScroll.pixels};
 
 extern "C" int screen3(void* framebuffer) {
     ScrollStep();
@@ -106,3 +103,5 @@ extern "C" int screen3(void* framebuffer) {
     Advance();
     return 0;
 }
+
+const Effect screen3_effect = {"screen3", screen3, Restart, SkipMotion, ScrollStep, kScroll.pixels};

@@ -1,10 +1,9 @@
 // screen4: four cubic playfields mixed in equal parts under a splash window
 // that sweeps back and forth over the four panels, two columns per frame.
 #include "assets/images.h"
+#include "effects/effects.h"
 #include "effects/four_layer_scene.h"
 #include "effects/line_addressing.h"
-#include "effects/screen_restarts.h"
-#include "effects/screen_skips.h"
 
 namespace {
 
@@ -27,11 +26,9 @@ void SkipMotion(std::int64_t frames) {
     SkipFourLayers(m.layers, frames);
 }
 
+void Restart() { m = kProgramStart; }
+
 }  // namespace
-
-void RestartScreen4() { m = kProgramStart; }
-
-const EffectSkip screen4_skip = {SkipMotion, ScrollStep, kScroll.pixels};
 
 extern "C" int screen4(void* framebuffer) {
     ScrollStep();
@@ -41,3 +38,5 @@ extern "C" int screen4(void* framebuffer) {
     AdvanceFourLayers(m.layers);
     return 0;
 }
+
+const Effect screen4_effect = {"screen4", screen4, Restart, SkipMotion, ScrollStep, kScroll.pixels};

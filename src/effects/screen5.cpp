@@ -3,11 +3,10 @@
 // the mirrored tones of the rows around it.
 #include "assets/image_rules.h"
 #include "assets/images.h"
+#include "effects/effects.h"
 #include "effects/four_layer_scene.h"
 #include "effects/line_addressing.h"
 #include "effects/periodic_skip.h"
-#include "effects/screen_restarts.h"
-#include "effects/screen_skips.h"
 
 namespace {
 
@@ -51,11 +50,9 @@ void SkipMotion(std::int64_t frames) {
     SkipFourLayers(m.layers, frames);
 }
 
+void Restart() { m = kProgramStart; }
+
 }  // namespace
-
-void RestartScreen5() { m = kProgramStart; }
-
-const EffectSkip screen5_skip = {SkipMotion, ScrollStep, kScroll.pixels};
 
 extern "C" int screen5(void* framebuffer) {
     ScrollStep();
@@ -78,3 +75,5 @@ extern "C" int screen5(void* framebuffer) {
     AdvanceFourLayers(m.layers);
     return 0;
 }
+
+const Effect screen5_effect = {"screen5", screen5, Restart, SkipMotion, ScrollStep, kScroll.pixels};

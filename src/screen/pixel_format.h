@@ -16,13 +16,15 @@ struct PixelFormat {
     PixelChannel red, green, blue;
     // Direct colour: each channel's value indexes a colour map of its own.
     bool direct_colour = false;
+    // Opacity, all ones in every pixel; length 0 where the format has none.
+    PixelChannel alpha = {};
 };
 
-inline constexpr PixelFormat kDemoPixelFormat = {16, {11, 5}, {5, 6}, {0, 5}, false};
+inline constexpr PixelFormat kDemoPixelFormat = {16, {11, 5}, {5, 6}, {0, 5}, false, {}};
 
 // Whether `format` is the demo's own pixel.
 constexpr bool IsDemoPixel(const PixelFormat& f) {
     return f.bits_per_pixel == kDemoPixelFormat.bits_per_pixel && f.red == kDemoPixelFormat.red &&
            f.green == kDemoPixelFormat.green && f.blue == kDemoPixelFormat.blue &&
-           f.direct_colour == kDemoPixelFormat.direct_colour;
+           f.direct_colour == kDemoPixelFormat.direct_colour && f.alpha == kDemoPixelFormat.alpha;
 }

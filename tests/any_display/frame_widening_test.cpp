@@ -35,12 +35,13 @@ std::vector<std::uint16_t> EveryValueFrame() {
     return frame;
 }
 
-// The display pixel for `pixel`, channel by channel, the bits of no
-// channel 0.
+// The display pixel for `pixel`, channel by channel, the alpha bits all
+// ones, the bits of no channel 0.
 std::uint32_t Reference(std::uint16_t pixel, const PixelFormat& f) {
     const PixelChannel demo[] = {{11, 5}, {5, 6}, {0, 5}};
     const PixelChannel display[] = {f.red, f.green, f.blue};
     std::uint32_t value = 0;
+    for (unsigned bit = 0; bit < f.alpha.length; ++bit) value |= 1u << (f.alpha.offset + bit);
     for (int c = 0; c < 3; ++c) {
         const unsigned channel = pixel >> demo[c].offset & ((1u << demo[c].length) - 1);
         value |= ReferenceReplicatedBits(channel, static_cast<int>(demo[c].length), static_cast<int>(display[c].length))
@@ -101,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"XRGB8888_1024x768_in_4096_byte_lines", {32, {16, 8}, {8, 8}, {0, 8}}, 1024, 768, 4096},
         DisplayCase{"XBGR8888_321x241", {32, {0, 8}, {8, 8}, {16, 8}}, 321, 241, 1284},
         DisplayCase{"RGB888_963x722", {24, {16, 8}, {8, 8}, {0, 8}}, 963, 722, 2889},
-        DisplayCase{"XRGB2101010_1280x720", {32, {20, 10}, {10, 10}, {0, 10}}, 1280, 720, 5120}),
+        DisplayCase{"XRGB2101010_1280x720", {32, {20, 10}, {10, 10}, {0, 10}}, 1280, 720, 5120},
+        // A web page's canvas: bytes R, G, B, A.
+        DisplayCase{"ABGR8888_320x240", {32, {0, 8}, {8, 8}, {16, 8}, false, {24, 8}}, 320, 240, 1280}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
 
 // The scale asked for where it fits, else one line saying what fits; by

@@ -25,7 +25,7 @@ TEST(DemoPlayer, RestartPlaysFromTheFirstFrameAgain) {
     }
     for (int n = 3; n < playlist[0].frames + 1; ++n) player.RenderNextFrame();
     EXPECT_EQ(player.next_frame(), playlist[0].frames + 1);
-    EXPECT_STREQ(player.effect_name(), playlist[1].effect_name);
+    EXPECT_STREQ(player.effect_name(), playlist[1].effect->name);
 
     RestartDemo();
     DemoPlayer again;
@@ -33,7 +33,7 @@ TEST(DemoPlayer, RestartPlaysFromTheFirstFrameAgain) {
     for (int n = 0; n < 3; ++n) {
         again.RenderNextFrame();
         EXPECT_EQ(Copy(again), first[n]) << "frame " << n;
-        EXPECT_STREQ(again.effect_name(), playlist[0].effect_name);
+        EXPECT_STREQ(again.effect_name(), playlist[0].effect->name);
     }
     RestartDemo();
 }
@@ -51,7 +51,7 @@ TEST(DemoPlayer, SkipToRendersTheFramePlayingRenders) {
         player.RenderNextFrame();
         EXPECT_EQ(player.next_frame(), n + 1);
         EXPECT_EQ(Copy(player), played[n]) << "frame " << n;
-        EXPECT_STREQ(player.effect_name(), playlist[n == 3 ? 0 : 1].effect_name);
+        EXPECT_STREQ(player.effect_name(), playlist[n == 3 ? 0 : 1].effect->name);
     }
     RestartDemo();
 }

@@ -30,7 +30,7 @@ TEST(Playlist, MapsFramesToEffects) {
                           Case{2000, "screen5"}, Case{4499, "screen5"}, Case{4500, "screen2"}, Case{5249, "screen2"},
                           Case{5250, "screen3"}, Case{7249, "screen3"}, Case{7250, "screen1"},
                           Case{7250LL * 1000 + 4500, "screen2"}})
-        EXPECT_STREQ(playlist[PlaylistEntryOfFrame(c.frame)].effect_name, c.effect) << "frame " << c.frame;
+        EXPECT_STREQ(playlist[PlaylistEntryOfFrame(c.frame)].effect->name, c.effect) << "frame " << c.frame;
     EXPECT_EQ(playlist_cycle_frames, 7250);
 }
 

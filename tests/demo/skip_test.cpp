@@ -3,6 +3,7 @@
 // strip, and so is the frame after it. Near targets are played; for the far
 // ones the motion and scroller models stand in for playing.
 #include "driver/playlist.h"
+#include "driver/skip.h"
 #include "scroller/scroller.h"
 #include "tests/effects/engine_fixture.h"
 #include "tests/effects/motion_models.h"
@@ -163,7 +164,7 @@ TEST_F(SkipAgainstPlaying, MovesTheCursorAsTheStepsDoFromAnyColumn) {
         SCOPED_TRACE(testing::Message() << "from column " << column);
         RestartDemo();
         charsubposition = column;
-        for (long long n = 0; n < frames; ++n) SkipOf(playlist[PositionOfFrame(n).entry].render).scroll_step();
+        for (long long n = 0; n < frames; ++n) playlist[PlaceOf(n).position.entry].effect->scroll_step();
         const Strip stepped = CurrentStrip();
         const int stepped_textposition = textposition, stepped_charsubposition = charsubposition;
 

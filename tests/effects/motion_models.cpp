@@ -77,7 +77,7 @@ OrbitWindows Screen3WindowsAt(long long n) {
 
 namespace {
 
-int PixelsPerFrame(const PlaylistEntry& entry) { return std::string_view(entry.effect_name) == "screen2" ? 4 : 2; }
+int PixelsPerFrame(const PlaylistEntry& entry) { return std::string_view(entry.effect->name) == "screen2" ? 4 : 2; }
 
 // The pixels fed by the first `count` frames of a cycle.
 long long PixelsOfFirstFrames(long long count) {
@@ -127,7 +127,7 @@ Frame ModelledFrame(long long n) {
     const std::vector<std::uint16_t> strip = StripAt(n);
     const SceneImages rainbow = {image_table.horizontal_rainbow, image_table.vertical_rainbow, image_table.splashes1};
     const SceneImages cubic = {image_table.cubic_horizontal, image_table.cubic_vertical, image_table.splashes1};
-    int (*const render)(void*) = playlist[entry].render;
+    int (*const render)(void*) = playlist[entry].effect->render;
     if (render == screen1) return ReferenceSplashFrame(rainbow, Screen1StateAt(k), strip.data());
     if (render == screen4) return ReferenceSplashFrame(cubic, Screen4StateAt(k), strip.data());
     if (render == screen5)

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{Program::render, {"--scale=-0", "--out", "@"},
                      "--scale needs a whole number from 1 to 16, not '-0'"},
         BadArguments{Program::render, {"--start", "+0", "--out", "@"},
-                     "--start needs a whole number from 0 to 1000000000, not '+0'"},
+                     "--start needs a whole number from 0 to 9007199254740991, not '+0'"},
         BadArguments{Program::asset_compiler, {"sinus", "a.png", "@", "extra"},
                      "3 operands expected (NAME SOURCE.png OUTPUT.cpp), not also 'extra'"},
         BadArguments{Program::asset_compiler, {}, "NAME is needed"},

@@ -44,15 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"zero frames", {"--frames", "0", "--out", "@"}},
                     BadArguments{"zero cycles", {"--cycles", "0", "--out", "@"}},
                     BadArguments{"frames and cycles", {"--frames", "2", "--cycles", "1", "--out", "@"}},
-                    BadArguments{"cycles beyond any run", {"--cycles", "999999999999", "--out", "@"}},
+                    BadArguments{"cycles beyond any run", {"--cycles", "9999999999999", "--out", "@"}},
                     BadArguments{"negative start", {"--start", "-1", "--out", "@"}},
                     BadArguments{"negative zero start", {"--start=-0", "--out", "@"}},
                     BadArguments{"signed frames", {"--frames", "+2", "--out", "@"}},
                     BadArguments{"number with trailing text", {"--frames", "3x", "--out", "@"}},
                     BadArguments{"empty number", {"--start", "", "--out", "@"}},
                     BadArguments{"number beyond any run", {"--start", "99999999999999999999", "--out", "@"}},
-                    BadArguments{"start no run could reach", {"--start", "1000000000000", "--out", "@"}},
-                    BadArguments{"frames no run could write", {"--frames", "1000000000000", "--out", "@"}},
+                    BadArguments{"start no run could reach", {"--start", "9007199254740992", "--out", "@"}},
+                    BadArguments{"frames no run could write", {"--frames", "9007199254740992", "--out", "@"}},
+                    BadArguments{"frames past the last frame", {"--start", "9007199254740990", "--frames", "3", "--out", "@"}},
                     BadArguments{"one png file for several frames", {"--frames", "2", "--out", "@.png"}},
                     BadArguments{"one png file for a cycle", {"--cycles", "1", "--out", "@.PNG"}},
                     BadArguments{"scale zero", {"--scale", "0", "--out", "@"}},
@@ -68,16 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"export with frame options", {"--export-assets", "@", "--frames", "2"}},
                     BadArguments{"export and contact sheet", {"--export-assets", "@", "--contact-sheet", "@"}}));
 
-// The usage says how far --start and --frames reach, and a value beyond
-// is refused in the same words.
+// The usage says how far the frames reach, the last frame every program
+// reaches, and a value beyond is refused in the same words.
 TEST(RenderArgumentBounds, TheUsageStatesThem) {
     const Finished help = RunToEnd({kRenderProgram, "--help"});
     ASSERT_EQ(help.exit_code, 0);
-    EXPECT_NE(help.out.find("N and K are at most 1000000000"), std::string::npos) << help.out;
-    const Finished beyond = RunToEnd({kRenderProgram, "--start", "1000000001", "--out", "-"});
+    EXPECT_NE(help.out.find("N + K - 1 is at most 9007199254740991"), std::string::npos) << help.out;
+    const Finished beyond = RunToEnd({kRenderProgram, "--start", "9007199254740992", "--out", "-"});
     EXPECT_EQ(beyond.exit_code, 2);
-    EXPECT_TRUE(beyond.err.starts_with("playfield-render: --start needs a whole number from 0 to 1000000000,"))
+    EXPECT_TRUE(beyond.err.starts_with("playfield-render: --start needs a whole number from 0 to 9007199254740991,"))
         << beyond.err;
+    const Finished past = RunToEnd({kRenderProgram, "--start", "9007199254740991", "--frames", "2", "--out", "-"});
+    EXPECT_EQ(past.exit_code, 2);
+    EXPECT_TRUE(past.err.starts_with("playfield-render: frames 9007199254740991 to 9007199254740992 reach past frame "
+                                     "9007199254740991, the last any program reaches"))
+        << past.err;
 }
 
 // Either spelling of a value, and --help after other options.

@@ -13,7 +13,7 @@ struct AcceptedCase {
     int scale;
     bool fullscreen;
     int fps;
-    int start;
+    long long start;
 };
 
 void PrintTo(const AcceptedCase& c, std::ostream* os) {
@@ -31,7 +31,7 @@ TEST_P(AcceptedViewOptions, GiveTheseOptions) {
     EXPECT_EQ(options.scale, GetParam().scale);
     EXPECT_EQ(options.fullscreen, GetParam().fullscreen);
     EXPECT_EQ(options.fps, GetParam().fps);
-    EXPECT_EQ(options.start, GetParam().start);
+    EXPECT_EQ(options.start.value_or(0), GetParam().start);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AcceptedCase{{"--scale=16", "--fps=0"}, 16, false, 0, 0},
                       AcceptedCase{{"--fullscreen", "--fps", "1000"}, 3, true, 1000, 0},
                       AcceptedCase{{"--fps", "30", "--scale", "2", "--fps", "50"}, 2, false, 50, 0},
-                      AcceptedCase{{"--start", "1000000000"}, 3, false, 60, 1'000'000'000}));
+                      AcceptedCase{{"--start", "1000000000"}, 3, false, 60, 1'000'000'000},
+                      AcceptedCase{{"--start", "9007199254740991"}, 3, false, 60, 9'007'199'254'740'991}));
 
 TEST(RejectedViewOptions, NameTheArgumentAtFault) {
     const char* argv[] = {"playfield-view", "--fps", "fast"};

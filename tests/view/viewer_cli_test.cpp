@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ViewerBadArguments,
                                            std::vector<std::string>{"--fps=-0"},
                                            std::vector<std::string>{"--fps", "+60"},
                                            std::vector<std::string>{"--fps=1001"},
-                                           std::vector<std::string>{"--start", "1000000001"},
+                                           std::vector<std::string>{"--start", "9007199254740992"},
                                            std::vector<std::string>{"--fullscreen=yes"},
                                            std::vector<std::string>{"--speed", "2"},
                                            std::vector<std::string>{"demo.mp4"}));

@@ -1,19 +1,18 @@
 // Graphics mode and raw keys on a virtual terminal.
 #include "driver/linux/console_terminal.h"
 
+#include "driver/linux/failure_message.h"
+
 #include <fcntl.h>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
 constexpr char kEscape = 0x1b;
-
-std::string Failed(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 }  // namespace
 

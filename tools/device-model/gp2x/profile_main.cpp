@@ -6,15 +6,15 @@
 // the second, K at most the length of the shortest entry. A window's NAME
 // is its effect's.
 #include "tools/device-model/gp2x/profile.h"
-#include "driver/playlist.h"
+#include "driver/player.h"
 
 namespace {
 
 constexpr int kPasses = 2;
 
-PlaylistPosition position;
+Player player;
 
-void PlayFrame(void* framebuffer) { PlayNextFrame(position, framebuffer); }
+void PlayFrame(void* framebuffer) { player.PlayNext(framebuffer); }
 
 long ShortestEntry() {
     long shortest = playlist[0].frames;
@@ -29,7 +29,7 @@ long AnnounceWindows(long count) {
     for (int pass = 1; pass <= kPasses; ++pass) {
         long first = (pass - 1) * static_cast<long>(playlist_cycle_frames);
         for (int entry = 0; entry < playlist_length; ++entry) {
-            AnnounceProfileWindow(playlist[entry].effect_name, pass, first, count);
+            AnnounceProfileWindow(playlist[entry].effect->name, pass, first, count);
             end = first + count;
             first += playlist[entry].frames;
         }
@@ -42,6 +42,6 @@ long AnnounceWindows(long count) {
 int main(int argc, char** argv, char**) {
     const long count = ProfileFrameCount(argc, argv, "playfield-profile.gpe", ShortestEntry());
     const long end = AnnounceWindows(count);
-    for (long n = 0; n < end; ++n) ProfileFrame(PlayFrame, position.frame < count);
+    for (long n = 0; n < end; ++n) ProfileFrame(PlayFrame, player.next_position().frame < count);
     EndProfile();
 }

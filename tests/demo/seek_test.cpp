@@ -1,11 +1,14 @@
-// Where each seeking key of the viewer goes from a frame: the playlist's
-// entries across a cycle's end, a second and a frame either way, and the
-// ends of the frames it can reach.
-#include "frontends/view/frame_seek.h"
+// Where each seeking key goes from a frame: the playlist's entries across
+// a cycle's end, a second and a frame either way, and the ends of the
+// frames a program can reach, where a key on never goes back.
+#include "driver/player.h"
 
-#include "frontends/player/demo_player.h"
+#include "line/line_variants.h"
+#include "screen/screen.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -38,7 +41,27 @@ INSTANTIATE_TEST_SUITE_P(
                     SeekCase{Seek::second_back, 1500, 60, 1440}, SeekCase{Seek::second_on, 1500, 30, 1530},
                     SeekCase{Seek::second_back, 40, 60, 0}, SeekCase{Seek::frame_on, 1500, 60, 1501},
                     SeekCase{Seek::frame_back, 1500, 60, 1499}, SeekCase{Seek::frame_back, 0, 60, 0},
-                    SeekCase{Seek::second_on, kFurthestFrame - 10, 60, kFurthestFrame},
-                    SeekCase{Seek::next_entry, kFurthestFrame, 60, kFurthestFrame}));
+                    SeekCase{Seek::second_on, kLastFrame - 10, 60, kLastFrame},
+                    SeekCase{Seek::next_entry, kLastFrame, 60, kLastFrame},
+                    SeekCase{Seek::frame_on, kLastFrame, 60, kLastFrame},
+                    SeekCase{Seek::next_entry, 1'000'000'137, 60, 1'000'000'750},
+                    SeekCase{Seek::frame_on, 1'000'000'137, 60, 1'000'000'138},
+                    SeekCase{Seek::second_on, 1'000'000'137, 60, 1'000'000'197}));
+
+// The player plays up to kLastFrame and no further, and goes no further
+// either.
+TEST(Player, StopsAtTheLastFrame) {
+    SelectLinePrimitives();
+    Player player;
+    player.GoTo(kLastFrame + 5);
+    EXPECT_EQ(player.next_frame(), kLastFrame);
+    ASSERT_TRUE(player.has_next_frame());
+    std::vector<std::uint16_t> framebuffer(kScreenWidth * kScreenHeight);
+    player.PlayNext(framebuffer.data());
+    EXPECT_FALSE(player.has_next_frame());
+    EXPECT_EQ(player.shown_frame(), kLastFrame);
+    player.GoTo(Seek::frame_on, 60);
+    EXPECT_EQ(player.next_frame(), kLastFrame);
+}
 
 }  // namespace
