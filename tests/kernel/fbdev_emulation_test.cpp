@@ -63,14 +63,14 @@ void PrintTo(const Emulation& emulation, std::ostream* os) { *os << Name(emulati
 const std::vector<Emulation> kPassing = {
     {"armhf-virt", {1024, 600}, 1, 2, 192, 60},
     {"armhf-virt", {800, 600}, 1, 2, 80, 60},
+    {"armhf-virt", {1024, 600}, 2, 2, 192, 60},
     {"arm64-virt", {1024, 600}, 1, 2, 192, 60},
     {"amd64-pc", {1024, 600}, 1, 2, 192, 60},
 };
-// Today's program pans the emulation's two pages, and the display shows
-// black where it shows page 1.
-const std::vector<Emulation> kKnownDefects = {
-    {"armhf-virt", {1024, 600}, 2, 2, 192, 60},
-};
+// The cases the program does not pass yet, run apart (none now: the
+// program once panned the emulation's two pages, and the display showed
+// page 1 black).
+const std::vector<Emulation> kKnownDefects = {};
 
 std::vector<Emulation> OnThisMachine(const std::vector<Emulation>& cases) {
     std::vector<Emulation> here;
