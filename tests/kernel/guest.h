@@ -116,7 +116,8 @@ public:
     // signal's number where a signal ended it), once it has ended within
     // `limit`.
     std::optional<int> AwaitExit(const std::string& program, std::chrono::milliseconds limit);
-    // Sends the signal NAME (TERM, HUP, KILL, ...) to the program.
+    // Sends the signal NAME (TERM, HUP, KILL, ...) to the program last
+    // started by Run.
     std::string Signal(const std::string& name);
     // tty1's mode, "text" or "graphics", or why it cannot be known.
     std::string TerminalMode();
