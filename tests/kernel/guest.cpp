@@ -163,7 +163,8 @@ GuestSession::GuestSession(const Machine& machine, DisplaySize size, const std::
     } else if (!Await("guest: ready", kBootLimit)) {
         ready_ = "the guest did not get ready within " + std::to_string(kBootLimit.count()) + " s";
     } else {
-        // Each device the guest waited for and did not see it named.
+        // A device the guest waited for in vain, or a module it could not
+        // load, is named.
         for (const std::string& line : ConsoleLines(*guest_))
             if (line.rfind("guest: no ", 0) == 0 || line.rfind("guest: cannot ", 0) == 0) ready_ += line + "; ";
     }
