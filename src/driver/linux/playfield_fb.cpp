@@ -24,6 +24,7 @@
 #include "driver/linux/console_terminal.h"
 #include "driver/linux/display_pages.h"
 #include "driver/linux/framebuffer.h"
+#include "driver/linux/input_devices.h"
 #include "driver/linux/stop_signals.h"
 #include "driver/paced_play.h"
 #include "screen/screen.h"
@@ -32,12 +33,16 @@
 #include "hosted/standard_descriptors.h"
 #include "line/line_variants.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -84,12 +89,16 @@ std::string DevicePath(const Options& options) {
 
 std::string Text(const MessageLine& line) { return line.text(); }
 
-// The display and the console, reachable from the crash handler.
+// The display and the console, reachable from the crash handler. The
+// display is given back while the virtual terminal is switched away, for a
+// stop and where it went away, and then left alone.
 DisplayPages pages;
-ConsoleTerminal terminal;
+volatile bool display_given_back = true;  // until the pages are started
+ConsoleTerminal terminal(kProgram);
 
 void PutBack() {
-    pages.Restore();
+    if (!display_given_back) pages.Restore();
+    display_given_back = true;
     terminal.GiveBack();
 }
 
@@ -127,6 +136,17 @@ public:
 
     bool WaitsForBlank() const override { return pages.waits_for_blank(); }
 
+    bool Suspend(MessageLine&) override {
+        if (!display_given_back) pages.Restore();
+        display_given_back = true;
+        return true;
+    }
+
+    bool Resume(MessageLine& failure) override {
+        display_given_back = false;
+        return Said(pages.Start(), failure);
+    }
+
 private:
     unsigned char* Picture() const { return pages.Drawing() + picture_offset_; }
 
@@ -141,34 +161,180 @@ private:
     bool straight_;
 };
 
-// The stop signals and the keys typed on the virtual terminal.
-class TerminalControls : public PlayControls {
+// What steers the demo: the signals, the keys typed on the terminal and
+// those of every keyboard and gamepad, the virtual terminal's switching,
+// and the display's going away. The signals' requests are read with those
+// signals blocked, and the waits unblock them (ppoll, sigsuspend), so that
+// none comes unseen. While the virtual terminal is switched away, or the
+// program gave the console back for a stop, Next waits there, drawing
+// nothing, and answers a redraw once it has the display again.
+class ConsoleControls : public PlayControls {
 public:
+    ConsoleControls(FrameScreen& screen, int display) : screen_(screen), display_(display) {}
+
     std::int64_t Now() override { return MonotonicNow(); }
 
     // Until `deadline`, or until a signal arrives.
     void SleepUntil(std::int64_t deadline) override {
-        const timespec at = {static_cast<time_t>(deadline / 1'000'000'000), static_cast<long>(deadline % 1'000'000'000)};
+        const timespec at = TimeOf(deadline);
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
     }
 
     PlayCommand Next(std::int64_t deadline) override {
-        for (;;) {
-            if (StopRequested() != 0) return {PlayCommand::Kind::stop};
-            if (terminal.QuitTyped(failure_) || !failure_.empty()) return {PlayCommand::Kind::stop};
-            const std::int64_t now = Now();
-            if (now >= deadline) return {};
-            SleepUntil(deadline < now + kKeyPoll ? deadline : now + kKeyPoll);
-        }
+        sigset_t open;
+        sigprocmask(SIG_BLOCK, &RequestSignals(), &open);
+        const PlayCommand command = NextWithRequestsBlocked(deadline, open);
+        sigprocmask(SIG_SETMASK, &open, nullptr);
+        return command;
     }
 
     void Shown(FrameNumber, int, bool) override {}
 
-    // Why the keys could no longer be read, if they could not.
+    // Takes the devices first found.
+    void Start() { Look(); }
+    // Why it stopped, if something failed.
     const std::string& failure() const { return failure_; }
 
 private:
-    static constexpr std::int64_t kKeyPoll = 20'000'000;
+    static constexpr std::int64_t kLookEvery = 500'000'000;
+    static constexpr PlayCommand kStop{PlayCommand::Kind::stop};
+    static constexpr PlayCommand kRedraw{PlayCommand::Kind::redraw};
+
+    static timespec TimeOf(std::int64_t nanoseconds) {
+        return {static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+    }
+
+    PlayCommand NextWithRequestsBlocked(std::int64_t deadline, const sigset_t& open) {
+        for (;;) {
+            if (StopRequested() != 0 || !failure_.empty()) return kStop;
+            const SignalRequests asked = TakeSignalRequests();
+            if (asked.stop_for_a_while) {
+                GiveBackForAWhile();
+                StopForAWhile();
+                return TakeBack(open);
+            }
+            if (asked.continued) return TakeBack(open);
+            if (asked.release) {
+                screen_.Suspend(screen_failure_);
+                input_.LetGo();
+                // A switch that no one asked for (the signal sent by hand)
+                // is refused: the program goes on.
+                return terminal.Release() ? AwayUntilShown(open) : Resume();
+            }
+            if (asked.acquire) terminal.Acquire();
+            const PlayCommand pressed = Pressed();
+            if (pressed.kind != PlayCommand::Kind::none) return pressed;
+            const std::int64_t now = Now();
+            if (now >= next_look_) {
+                Look();
+                next_look_ = now + kLookEvery;
+                continue;
+            }
+            if (now >= deadline) return {};
+            Wait(deadline < next_look_ ? deadline : next_look_, open);
+        }
+    }
+
+    // The next key typed or pressed that gives a command; a switch of the
+    // virtual terminal asked for is made.
+    PlayCommand Pressed() {
+        for (;;) {
+            if (unread_.empty()) {
+                unread_ = std::string_view(typed_, terminal.Typed(typed_, sizeof typed_));
+                if (unread_.empty()) break;
+            }
+            const PlayCommand command = TypedCommand(unread_);
+            if (command.kind != PlayCommand::Kind::none) return command;
+        }
+        for (KeyAction action = input_.Read(); action.command.kind != PlayCommand::Kind::none || action.console != 0;
+             action = input_.Read()) {
+            if (action.console == 0) return action.command;
+            terminal.SwitchTo(action.console);
+        }
+        return {};
+    }
+
+    // Every half second: whether the display is still there; the input
+    // devices plugged in since, or none while the program is in its
+    // terminal's background, where the keys are the shell's.
+    void Look() {
+        struct stat status {};
+        if (fstat(display_, &status) == 0 && status.st_nlink == 0) {
+            display_given_back = true;  // nothing is left to put back
+            failure_ = "the display went away";
+            return;
+        }
+        if (terminal.InBackground()) {
+            input_.LetGo();
+        } else {
+            input_.Scan();
+        }
+    }
+
+    void Wait(std::int64_t until, const sigset_t& open) {
+        pollfd ready[InputDevices::kMostDevices + 1];
+        int count = input_.Descriptors(ready);
+        const int keys = terminal.KeysDescriptor();
+        if (keys >= 0) ready[count++] = {keys, POLLIN, 0};
+        const std::int64_t left = until - Now();
+        const timespec timeout = TimeOf(left > 0 ? left : 0);
+        ppoll(ready, static_cast<nfds_t>(count), &timeout, &open);
+    }
+
+    void GiveBackForAWhile() {
+        screen_.Suspend(screen_failure_);
+        input_.LetGo();
+        terminal.GiveBack();
+    }
+
+    // After a stop: the console taken again, and the display where its
+    // virtual terminal is shown (else once it is switched back).
+    PlayCommand TakeBack(const sigset_t& open) {
+        failure_ = terminal.TakeAgain();
+        if (!failure_.empty()) return kStop;
+        return terminal.Shown() ? Resume() : AwayUntilShown(open);
+    }
+
+    PlayCommand Resume() {
+        MessageLine failure;
+        if (!screen_.Resume(failure)) {
+            failure_ = failure.text();
+            return kStop;
+        }
+        Look();
+        return kRedraw;
+    }
+
+    // Switched away: waits for the switch back, a stop, or a stop for a
+    // while, which gives the console back until it is continued.
+    PlayCommand AwayUntilShown(const sigset_t& open) {
+        for (;;) {
+            if (StopRequested() != 0) return kStop;
+            const SignalRequests asked = TakeSignalRequests();
+            if (asked.stop_for_a_while) {
+                terminal.GiveBack();
+                StopForAWhile();
+            }
+            if (asked.stop_for_a_while || asked.continued) {
+                failure_ = terminal.TakeAgain();
+                if (!failure_.empty()) return kStop;
+                if (terminal.Shown()) return Resume();
+            }
+            if (asked.acquire) {
+                terminal.Acquire();
+                return Resume();
+            }
+            sigsuspend(&open);
+        }
+    }
+
+    FrameScreen& screen_;
+    const int display_;
+    InputDevices input_;
+    std::int64_t next_look_ = 0;
+    char typed_[64];
+    std::string_view unread_;
+    MessageLine screen_failure_;  // giving the framebuffer back cannot fail
     std::string failure_;
 };
 
@@ -202,6 +368,15 @@ int main(int argc, char** argv) {
         pages.Open(kCLibraryFramebufferCalls, found.descriptor, found.variable, mode, options.fps > 0);
     if (!opened.empty()) return Refuse(shown, opened);
 
+    // A second program on the virtual terminal is refused before it says
+    // anything more.
+    CatchStopSignals(PutBack);
+    std::string failure = terminal.Take(ReleaseSignal(), AcquireSignal());
+    if (!failure.empty()) {
+        PutBack();
+        return Refuse(shown, failure);
+    }
+
     MessageLine format;
     AppendPixelFormatName(format, mode.format);
     std::fprintf(stderr, "%s: %s %ux%u %u bpp %s%s, scale %u, %s\n", kProgram, shown.c_str(), mode.width,
@@ -210,11 +385,11 @@ int main(int argc, char** argv) {
 
     // In static storage: its table of widened pixels is 256 KB.
     static FramebufferScreen screen(mode, CentredPicture(mode.width, mode.height, scale));
-    TerminalControls controls;
-    CatchStopSignals(PutBack);
-    std::string failure = terminal.Take();
-    if (failure.empty()) failure = pages.Start();
+    ConsoleControls controls(screen, found.descriptor);
+    display_given_back = false;
+    failure = pages.Start();
     if (failure.empty()) {
+        controls.Start();
         SelectLinePrimitives();
         Player player;
         MessageLine screen_failure;
