@@ -94,7 +94,13 @@ const sigset_t& RequestSignals() { return request_signals; }
 
 void StopForAWhile() {
     signal(SIGTSTP, SIG_DFL);
+    // Unblocked, the signal stops the program before raise returns.
+    sigset_t stop, blocked;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, &blocked);
     raise(SIGTSTP);
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     // Continued: SIGCONT's request is set, and SIGTSTP is caught again.
     CatchRequest(SIGTSTP);
 }
