@@ -7,10 +7,13 @@
 // widened onto the display (any_display/frame_widening.h).
 //
 // It says on standard error, in one line, what it plays on and how. The
-// screen is black before the first frame and after the last. It ends with
-// q or Esc typed on its virtual terminal (status 0), or with SIGINT,
-// SIGTERM or SIGHUP, of which it then dies, having put the display and
-// the console back (display_pages.h, console_terminal.h).
+// screen is black before the first frame and after the last. It is
+// steered by the keys of its terminal and of every keyboard and gamepad
+// (input_keys.h, input_devices.h): it ends with q or Esc, Start+Select or
+// a gamepad's mode button (status 0), or with a signal whose default
+// action ends a process, of which it then dies, having put the display
+// and the console back (display_pages.h, console_terminal.h,
+// stop_signals.h).
 //
 // Exit status: 1 when the device cannot be used (missing, no framebuffer,
 // a mode it cannot draw, a visible area smaller than 320x240, a scale that
@@ -64,8 +67,20 @@ const std::string kUsage =
     " (default: the largest that fits the visible area)\n"
     "  --fps N        frames per second, 0-" + std::to_string(kMaxFps) + " (default " +
     std::to_string(kDefaultFps) + "; 0 as fast as the processor allows)\n"
-    "Started on a virtual terminal, it puts the terminal in graphics mode while\n"
-    "it plays; q or Esc typed there stops it, as do Ctrl+C, SIGTERM and SIGHUP.\n";
+    "keys, on its terminal or any keyboard: Esc or Q quit, Space pause/resume,\n"
+    "      Page Down / Page Up the next / previous playlist entry, Home the first\n"
+    "      frame; while paused Right / Left one second on / back, . / , one\n"
+    "      frame on / back\n"
+    "buttons, on any gamepad: Start+Select or the mode button quit, A (south)\n"
+    "      pause/resume, the right / left shoulder the next / previous entry\n"
+    "While it plays it holds every keyboard and gamepad it reads for itself, so\n"
+    "that nothing pressed reaches a menu or a shell behind it, nor the console's\n"
+    "own keys: there Alt+F1-F12 switch consoles and Ctrl+C quits as it does.\n"
+    "Started on a virtual terminal, it puts it in graphics mode while it plays,\n"
+    "gives the display back while another console is shown, and is the only one\n"
+    "there. Ctrl+C, SIGTERM and every signal that ends a program put the display\n"
+    "and the console back first; Ctrl+Z is off, and kill -TSTP gives them back\n"
+    "until it is continued.\n";
 
 struct Options {
     std::optional<std::string> device;
