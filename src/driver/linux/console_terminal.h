@@ -11,8 +11,9 @@
 // switches back, and the program answers (Release, Acquire). Where the
 // program's process group is the terminal's foreground, any terminal is
 // read in raw mode, without echo, its suspend key (Ctrl+Z) off; Ctrl+C
-// stays the interrupt key. Nothing is read or set while it is in the
-// background, so its own terminal never stops it. Give back puts each
+// stays the interrupt key. The terminal's keys are read and its settings
+// changed only while the program is in the foreground, so its own
+// terminal never stops it. Give back puts each
 // thing back as it was found, and says in one line on standard error each
 // one that failed. Without a controlling terminal nothing is touched.
 #pragma once

@@ -205,8 +205,16 @@ public:
 
     void Shown(FrameNumber, int, bool) override {}
 
-    // Takes the devices first found.
-    void Start() { Look(); }
+    // Takes the display and the input devices: at once, or where the
+    // virtual terminal it was started on is not the one shown, once it
+    // is. False if it was asked to stop first, or the display failed.
+    bool Start() {
+        sigset_t open;
+        sigprocmask(SIG_BLOCK, &RequestSignals(), &open);
+        const PlayCommand command = terminal.Shown() ? Resume() : AwayUntilShown(open);
+        sigprocmask(SIG_SETMASK, &open, nullptr);
+        return command.kind != PlayCommand::Kind::stop;
+    }
     // Why it stopped, if something failed.
     const std::string& failure() const { return failure_; }
 
@@ -401,10 +409,7 @@ int main(int argc, char** argv) {
     // In static storage: its table of widened pixels is 256 KB.
     static FramebufferScreen screen(mode, CentredPicture(mode.width, mode.height, scale));
     ConsoleControls controls(screen, found.descriptor);
-    display_given_back = false;
-    failure = pages.Start();
-    if (failure.empty()) {
-        controls.Start();
+    if (controls.Start()) {
         SelectLinePrimitives();
         Player player;
         MessageLine screen_failure;
@@ -412,6 +417,8 @@ int main(int argc, char** argv) {
             failure = screen_failure.text();
         else
             failure = controls.failure();
+    } else {
+        failure = controls.failure();
     }
     PutBack();
     if (!failure.empty()) return Refuse(shown, failure);
