@@ -93,6 +93,12 @@ bool ConsoleTerminal::InForeground() const {
     return terminal_ >= 0 && tcgetpgrp(terminal_) == getpgrp();
 }
 
+bool ConsoleTerminal::InBackground() const {
+    if (terminal_ < 0) return false;
+    const pid_t foreground = tcgetpgrp(terminal_);
+    return foreground >= 0 && foreground != getpgrp();
+}
+
 int ConsoleTerminal::KeysDescriptor() const {
     return raw_ && !keys_gone_ && InForeground() ? terminal_ : -1;
 }

@@ -47,8 +47,10 @@ public:
     int console() const { return console_; }
     // Whether it is the virtual terminal shown (true where there is none).
     bool Shown();
-    // Whether the program has a terminal and is in its background.
-    bool InBackground() const { return terminal_ >= 0 && !InForeground(); }
+    // Whether the program is in the background of its controlling
+    // terminal: another process group of its session has it. Not after a
+    // hang-up, nor where the terminal was taken by another session.
+    bool InBackground() const;
     // Lets the switch away that the kernel asked for happen: false where
     // none was asked.
     bool Release();
