@@ -14,13 +14,19 @@
 //   - a second program on the same virtual terminal is refused in one
 //     line naming the first's process;
 //   - after a hang-up the terminal is put back through its device opened
-//     afresh, and what cannot be put back is said, a line for each.
+//     afresh, and what cannot be put back is said, a line for each;
+//   - on a terminal of its own, keys typed steer it at once, and the
+//     terminal's settings are put back as found.
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -233,6 +239,46 @@ TEST_F(StandInDevices, WhatCannotBePutBackIsSaidALineEach) {
                          "playfield-fb: /dev/tty7: cannot give the terminal's switching back: Input/output error",
                          "playfield-fb: /dev/tty7: cannot put the terminal back in text mode: Input/output error",
                      }));
+}
+
+// playfield-fb in a session of its own on a pseudo-terminal (`master` its
+// other end), its standard error there too.
+pid_t StartOnATerminal(const std::string& framebuffer, const std::string& input, int& master) {
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid != 0) return pid;
+    setenv("LD_PRELOAD", PLAYFIELD_STAND_IN_DEVICES, 1);
+    setenv("PLAYFIELD_STAND_IN_FRAMEBUFFER", framebuffer.c_str(), 1);
+    setenv("PLAYFIELD_STAND_IN_INPUT", input.c_str(), 1);
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    execl(PLAYFIELD_FB_PROGRAM, PLAYFIELD_FB_PROGRAM, "--device", framebuffer.c_str(), nullptr);
+    _exit(kExecFailed);
+}
+
+// Its exit status once it has ended within `limit`, else -1.
+int ExitStatus(pid_t pid, std::chrono::milliseconds limit) {
+    int status = 0;
+    if (!Within(limit, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(StandInDevices, TheTerminalsKeysAreReadRawAndItsSettingsPutBack) {
+    int master = -1;
+    const pid_t pid = StartOnATerminal(framebuffer(), scratch_ / "input", master);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(Within(kLimit, [&] { return Drawn(); }));
+    termios playing{};
+    ASSERT_EQ(tcgetattr(master, &playing), 0);
+    EXPECT_EQ(playing.c_lflag & (ICANON | ECHO), 0u) << "not raw while it plays";
+    // Keys of no command, then Page Down, then q: no Enter is needed.
+    const std::string typed = "a\x1b[2~\x1b[6~q";
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    const int status = ExitStatus(pid, kLimit);
+    if (status < 0) kill(pid, SIGKILL);
+    EXPECT_EQ(status, 0) << "q did not stop it";
+    termios after{};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << "the settings not put back";
+    close(master);
 }
 
 }  // namespace

@@ -105,10 +105,11 @@ int ConsoleTerminal::KeysDescriptor() const {
 
 std::size_t ConsoleTerminal::Typed(char* into, std::size_t room) {
     if (KeysDescriptor() < 0) return 0;
+    // Raw, it answers 0 at once where nothing was typed; after a hang-up
+    // the program is in no terminal's foreground, and nothing is read.
     const ssize_t got = read(terminal_, into, room);
     if (got > 0) return static_cast<std::size_t>(got);
-    // Hung up (an end of file, EIO): nothing more comes.
-    if (got == 0 || (errno != EAGAIN && errno != EINTR)) keys_gone_ = true;
+    if (got < 0 && errno != EAGAIN && errno != EINTR) keys_gone_ = true;
     return 0;
 }
 
