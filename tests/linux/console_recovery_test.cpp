@@ -31,7 +31,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -201,13 +200,15 @@ TEST_F(StandInDevices, ASecondProgramOnTheVirtualTerminalIsRefused) {
     EXPECT_EQ(second->exit_code(), 1);
     const std::vector<std::string> lines = Lines(second->standard_error());
     ASSERT_EQ(lines.size(), 1u) << second->standard_error();
-    std::smatch found;
-    ASSERT_TRUE(std::regex_match(lines[0], found,
-                                 std::regex("playfield-fb: .*: /dev/tty7 is taken by process ([0-9]+), "
-                                            "which plays there already")))
-        << lines[0];
+    const std::string taken = "playfield-fb: " + framebuffer() + ": /dev/tty7 is taken by process ";
+    const std::string plays = ", which plays there already";
+    ASSERT_EQ(lines[0].rfind(taken, 0), 0u) << lines[0];
+    ASSERT_GT(lines[0].size(), taken.size() + plays.size()) << lines[0];
+    ASSERT_EQ(lines[0].substr(lines[0].size() - plays.size()), plays) << lines[0];
+    const std::string process = lines[0].substr(taken.size(), lines[0].size() - taken.size() - plays.size());
+    ASSERT_EQ(process.find_first_not_of("0123456789"), std::string::npos) << lines[0];
     char first_program[PATH_MAX] = {}, fb_program[PATH_MAX] = {};
-    ASSERT_GT(readlink(("/proc/" + found[1].str() + "/exe").c_str(), first_program, sizeof first_program - 1), 0);
+    ASSERT_GT(readlink(("/proc/" + process + "/exe").c_str(), first_program, sizeof first_program - 1), 0);
     ASSERT_NE(realpath(PLAYFIELD_FB_PROGRAM, fb_program), nullptr);
     EXPECT_STREQ(first_program, fb_program) << "not the first program's process";
 
