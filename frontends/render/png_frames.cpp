@@ -8,7 +8,6 @@
 #include "hosted/png565.h"
 #include "hosted/quoted_path.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,15 +73,12 @@ bool IsPngPath(const std::string& path) { return HasExtension(path, ".png"); }
 
 std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, long long last_frame,
                                          std::string& error) {
-    if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
-        error = "cannot make directory " + QuotedPath(directory) + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    struct stat status {};
-    if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        error = "cannot write frames into " + QuotedPath(directory) + ": not a directory";
-        return nullptr;
-    }
+    const DirectoryOutcome outcome = MakeOutputDirectory(directory, error);
+    if (outcome == DirectoryOutcome::occupied)
+        error = "cannot write frames into " + QuotedPath(directory) +
+                ": not a directory (PNG frames go into a directory; --format rgb565 writes raw frames to a file "
+                "or a stream)";
+    if (outcome != DirectoryOutcome::ready) return nullptr;
     if (access(directory.c_str(), W_OK | X_OK) != 0) {
         error = "cannot write frames into " + QuotedPath(directory) + ": " + std::strerror(errno);
         return nullptr;
