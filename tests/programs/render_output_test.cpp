@@ -1,6 +1,7 @@
 // playfield-render's outputs: the frames it writes, how they are named and
 // enlarged, the exported assets, and its refusal to leave a half-written
-// file under a final name when an output cannot be written.
+// file under a final name when an output cannot be written, or to be
+// redirected by a link swapped into its path while it writes.
 #include "tests/support/child_process.h"
 #include "tests/programs/programs.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -281,5 +283,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(VanishingOutput{"raw file", {"--frames", "3000", "--format", "rgb565", "--out", "@/f.rgb565"}},
                     VanishingOutput{"png frames", {"--frames", "3000", "--out", "@/frames"}},
                     VanishingOutput{"video", {"--frames", "60", "--out", "@/demo.mp4"}}));
+
+}  // namespace
+
+namespace {
+
+// The output's directory is moved away while the renderer writes, and a
+// link to another directory put in its place: the file is still made and
+// named in the directory the renderer opened, never through the link.
+TEST(RenderOutput, ALinkSwappedInForTheDirectoryDoesNotRedirectTheFile) {
+    ScratchDirectory scratch;
+    const std::string place = scratch / "place", moved = scratch / "moved", elsewhere = scratch / "elsewhere";
+    mkdir(place.c_str(), 0755);
+    mkdir(elsewhere.c_str(), 0755);
+    ChildProcess child({kRenderProgram, "--frames", "3000", "--format", "rgb565", "--out", place + "/f.rgb565"});
+    while (child.Running() && !child.HoldsFileIn(place)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_TRUE(child.Running()) << "the renderer ended before its file was open: " << child.standard_error();
+    child.Send(SIGSTOP);
+    ASSERT_EQ(rename(place.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), place.c_str()), 0);
+    child.Send(SIGCONT);
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(300)));
+
+    EXPECT_EQ(child.exit_code(), 0) << child.standard_error();
+    EXPECT_EQ(ListDirectory(moved), std::vector<std::string>{"f.rgb565"});
+    EXPECT_EQ(std::filesystem::file_size(moved + "/f.rgb565"), 3000 * kFrameBytes);
+    EXPECT_EQ(ListDirectory(elsewhere), std::vector<std::string>{});
+}
 
 }  // namespace
