@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{Program::asset_compiler, {"sinus", "a.png"}, "OUTPUT.cpp is needed"},
         BadArguments{Program::asset_compiler, {"sinus", "", "@"}, "an empty SOURCE.png"},
         BadArguments{Program::art, {}, "OUTDIR is needed"},
+        BadArguments{Program::art, {"", "sinus"}, "an empty OUTDIR"},
         BadArguments{Program::art, {"@", "bogus"}, "no image named bogus"},
         BadArguments{Program::asset_sheet, {}, "OUTPUT.png is needed"},
         BadArguments{Program::asset_sheet, {""}, "an empty OUTPUT.png"},
