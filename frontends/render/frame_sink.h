@@ -39,5 +39,7 @@ std::unique_ptr<FrameSink> OpenVideoCapture(const std::string& path, int scale, 
 
 // Whether PATH names a video file the capture can write (.mp4, .webm, .gif).
 bool IsVideoPath(const std::string& path);
+// The extensions of those files, as a message lists them: ".mp4, .webm or .gif".
+std::string VideoExtensions();
 // Whether PATH names one PNG file (.png) rather than a directory of them.
 bool IsPngPath(const std::string& path);

@@ -239,10 +239,18 @@ private:
 
 bool IsVideoPath(const std::string& path) { return ContainerOf(path) != nullptr; }
 
+std::string VideoExtensions() {
+    std::string extensions;
+    for (std::size_t i = 0; i < std::size(kContainers); ++i)
+        extensions += std::string(i == 0 ? "" : i + 1 == std::size(kContainers) ? " or " : ", ") +
+                      kContainers[i].extension;
+    return extensions;
+}
+
 std::unique_ptr<FrameSink> OpenVideoCapture(const std::string& path, int scale, std::string& error) {
     const VideoContainer* container = ContainerOf(path);
     if (!container) {
-        error = "cannot tell the video format of " + QuotedPath(path) + " (use .mp4, .webm or .gif)";
+        error = "cannot tell the video format of " + QuotedPath(path) + " (use " + VideoExtensions() + ")";
         return nullptr;
     }
     auto capture = std::make_unique<VideoCapture>(path, *container, scale);

@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{Program::asset_sheet, {"@", "b.png"}, "one OUTPUT.png expected, not also 'b.png'"},
         BadArguments{Program::render, {"--contact-sheet", "@.gif"},
                      "--contact-sheet writes a PNG: @.gif is named for another kind of file"},
+        BadArguments{Program::render, {"--out", "@.jpg"},
+                     "--out @.jpg is named for a kind of file the renderer does not write: it writes PNG (a .png "
+                     "file, or a directory of frames), raw RGB565 (--format rgb565) and video (.mp4, .webm or .gif)"},
         BadArguments{Program::render, {"--out"}, "--out needs a value"},
         BadArguments{Program::render, {"--out="}, "--out needs a path"},
         BadArguments{Program::render, {"--scale=-0", "--out", "@"},

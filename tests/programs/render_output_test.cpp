@@ -207,6 +207,25 @@ TEST(RenderOutput, RenderersSharingADirectoryAllSucceed) {
     EXPECT_EQ(ListDirectory(scratch / "png"), frames);
 }
 
+// A directory named like a file of a kind the renderer does not write
+// takes the frames all the same.
+TEST(RenderOutput, AnExistingDirectoryNamedForAnotherKindOfFileTakesTheFrames) {
+    ScratchDirectory scratch;
+    mkdir((scratch / "shot.jpg").c_str(), 0755);
+    const Finished run = RunToEnd({kRenderProgram, "--frames", "2", "--out", scratch / "shot.jpg"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(ListDirectory(scratch / "shot.jpg"), (std::vector<std::string>{FrameName(0), FrameName(1)}));
+}
+
+// PNG frames asked of a stream: the refusal says what a stream takes.
+TEST(RenderOutput, PngFramesForAStreamSayWhatWorksInstead) {
+    const Finished run = RunToEnd({kRenderProgram, "--frames", "3", "--out", "/dev/stdout"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "playfield-render: cannot write frames into /dev/stdout: not a directory (PNG frames go into "
+                       "a directory; --format rgb565 writes raw frames to a file or a stream)\n");
+    EXPECT_EQ(run.out, "");
+}
+
 struct UnwritableOutput {
     const char* why;
     std::vector<std::string> arguments;  // "@" stands for the scratch directory
