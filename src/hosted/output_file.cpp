@@ -130,9 +130,11 @@ int CheckLink(int folder, const Entry& entry) {
 std::string LinkTarget(int link) {
     char target[PATH_MAX];
     const ssize_t length = readlinkat(link, "", target, sizeof target);
-    if (length == 0) errno = ENOENT;
-    if (static_cast<std::size_t>(length) >= sizeof target) errno = ENAMETOOLONG;
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return {};
+    if (length < 0) return {};
+    if (length == 0 || static_cast<std::size_t>(length) == sizeof target) {
+        errno = length == 0 ? ENOENT : ENAMETOOLONG;
+        return {};
+    }
     return std::string(target, static_cast<std::size_t>(length));
 }
 
@@ -159,23 +161,30 @@ std::deque<std::string> NamesOf(const std::string& path) {
     return names;
 }
 
-// Walks `path` to the directory that holds its last name, as the kernel
-// resolves it: from / or the working directory, each directory opened
-// without following a link, each link on the way read and its target
-// walked in its place, up to kMaxLinks of them, except a link that
-// CheckLink refuses, where the walk stops.
-Walked WalkToFolder(const std::string& path) {
+// The directory a walk starts in: / for an absolute path, else `folder`
+// (-1: the working directory), reached by `folder_path`.
+Place StartOf(const std::string& path, int folder = -1, const std::string& folder_path = {}) {
+    if (path.starts_with('/')) return {OpenPath(AT_FDCWD, "/", O_DIRECTORY), "/", {}};
+    if (folder >= 0) return CopyOf(folder, folder_path, {});
+    std::error_code no_directory;
+    const std::string working = std::filesystem::current_path(no_directory).string();
+    return {OpenPath(AT_FDCWD, ".", O_DIRECTORY), working.empty() ? "." : working, {}};
+}
+
+// Walks `path` from `start` to the directory that holds its last name, as
+// the kernel resolves it: each directory opened without following a link,
+// each link on the way read and its target walked in its place, up to
+// kMaxLinks of them, except a link that CheckLink refuses, where the walk
+// stops.
+Walked WalkToFolder(const std::string& path, Place start) {
     Walked walked;
     const auto fail = [&walked](int error) {
         walked.error = error;
         return std::move(walked);
     };
-    const bool from_root = path.starts_with('/');
-    Descriptor folder = OpenPath(AT_FDCWD, from_root ? "/" : ".", O_DIRECTORY);
+    Descriptor folder = std::move(start.folder);
     if (folder.get() < 0) return fail(errno);
-    std::error_code no_directory;
-    std::string folder_path = from_root ? "/" : std::filesystem::current_path(no_directory).string();
-    if (folder_path.empty()) folder_path = ".";
+    std::string folder_path = std::move(start.folder_path);
     std::deque<std::string> names = NamesOf(path);
     const auto at_last_name = [&names] { return names.size() == 1 && names[0] != "." && names[0] != ".."; };
     for (int links = 0; !names.empty() && !at_last_name();) {
@@ -243,12 +252,12 @@ Destination DestinationOf(Place here) {
         }
         const std::string target = LinkTarget(entry.fd.get());
         if (links == kMaxLinks || target.empty()) return destination;
-        const std::string next = target.starts_with('/') ? target : Joined(here.folder_path, target);
-        if (const int descriptor = DescriptorSpelt(next); descriptor >= 0) {
+        if (const int descriptor = DescriptorSpelt(target.starts_with('/') ? target : Joined(here.folder_path, target));
+            descriptor >= 0) {
             destination.descriptor = descriptor;
             return destination;
         }
-        Walked walked = WalkToFolder(next);
+        Walked walked = WalkToFolder(target, StartOf(target, here.folder.get(), here.folder_path));
         destination.untrusted_link = walked.untrusted;
         if (walked.error != 0) return destination;
         here = std::move(walked.place);
@@ -342,7 +351,7 @@ std::string OutputFile::Open() {
     }
     if (path_.empty()) return "cannot write a file without a name";
     if (const int descriptor = DescriptorSpelt(path_); descriptor >= 0) return AdoptDescriptor(descriptor);
-    Walked walked = WalkToFolder(path_);
+    Walked walked = WalkToFolder(path_, StartOf(path_));
     if (walked.untrusted) return Refusal(kUntrustedLink);
     if (walked.error != 0) return Failure(walked.error);
     folder_ = walked.place.folder.Release();
@@ -536,7 +545,7 @@ DirectoryOutcome MakeOutputDirectory(const std::string& path, std::string& failu
     Destination destination;
     destination.descriptor = DescriptorSpelt(trimmed);
     if (destination.descriptor < 0) {
-        Walked walked = WalkToFolder(trimmed);
+        Walked walked = WalkToFolder(trimmed, StartOf(trimmed));
         if (walked.untrusted) return refuse(DirectoryOutcome::failed, kUntrustedLink);
         if (walked.error != 0) return refuse(DirectoryOutcome::failed, std::strerror(walked.error));
         if (mkdirat(walked.place.folder.get(), walked.place.name.c_str(), 0777) == 0) return DirectoryOutcome::ready;
