@@ -264,6 +264,9 @@ Destination DestinationOf(Place here) {
     }
 }
 
+// The name /proc gives the file open on `fd`.
+std::string DescriptorName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // What stands where the destination ends: false where nothing does (or
 // the descriptor it names is closed).
 bool StatusOf(const Destination& destination, struct stat& status) {
@@ -421,13 +424,17 @@ int OutputFile::TakeTemporaryName(const std::function<int(const std::string& nam
 }
 
 std::string OutputFile::MakeTemporary() {
-    // Nameless where the file system allows it, and where /proc can name
-    // it for the link that gives it a name at Commit.
-    static const bool can_link_descriptors = access("/proc/self/fd", X_OK) == 0;
-    if (can_link_descriptors) {
-        fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd_ >= 0) return {};
-        if (errno != EOPNOTSUPP && errno != EISDIR) return Failure(errno);
+    // Nameless where the file system allows it, and where /proc names it
+    // for the link that gives it a name at Commit.
+    fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR) return Failure(errno);
+    if (fd_ >= 0) {
+        struct stat file {}, named {};
+        if (fstat(fd_, &file) == 0 && stat(DescriptorName(fd_).c_str(), &named) == 0 && named.st_dev == file.st_dev &&
+            named.st_ino == file.st_ino)
+            return {};
+        close(fd_);
+        fd_ = -1;
     }
     const int error = TakeTemporaryName([this](const std::string& name) {
         fd_ = openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -439,7 +446,7 @@ std::string OutputFile::MakeTemporary() {
 // Links the nameless temporary under a hidden name beside the path, from
 // which Commit renames it as it renames a named one.
 std::string OutputFile::NameTemporary() {
-    const std::string descriptor_name = "/proc/self/fd/" + std::to_string(fd_);
+    const std::string descriptor_name = DescriptorName(fd_);
     const int error = TakeTemporaryName([this, &descriptor_name](const std::string& name) {
         return linkat(AT_FDCWD, descriptor_name.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
     });

@@ -1,7 +1,7 @@
 // playfield-render and signals: interrupted by SIGINT, SIGTERM or SIGHUP
 // it dies of the signal and leaves no temporary file, nor when SIGKILL
 // ends it (the temporary has no name until complete), nor where the
-// temporary must be named (without /proc), and its encoder
+// temporary must be named (no /proc to name its descriptor), and its encoder
 // writes nothing after it; a signal the user set aside stays set aside,
 // for the renderer and its encoder; a reader that leaves its pipe ends
 // the run with one line and status 1, not with SIGPIPE.
@@ -84,15 +84,20 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<Output, Signal>>& i
 INSTANTIATE_TEST_SUITE_P(Table, RenderInterrupted,
                          testing::Combine(testing::ValuesIn(kStartedOutputs), testing::ValuesIn(kEndings)), CaseName);
 
-// Without /proc nothing could name a nameless temporary for the link that
-// completes it, so the temporary is made under a hidden name beside the
-// output, and renamed onto it at the end.
-bool HideProc() { return EnterPrivateMountNamespace() && mount("none", "/proc", "tmpfs", 0, nullptr) == 0; }
+// Where /proc does not name the program's descriptors (here its
+// /proc/PID/fd is hidden under an empty tmpfs), nothing could name a
+// nameless temporary for the link that completes it, so the temporary is
+// made under a hidden name beside the output, and renamed onto it at the
+// end.
+bool HideDescriptorNames() {
+    const std::string descriptors = "/proc/" + std::to_string(getpid()) + "/fd";
+    return EnterPrivateMountNamespace() && mount("none", descriptors.c_str(), "tmpfs", 0, nullptr) == 0;
+}
 
 TEST(RenderNamedTemporary, IsRenamedOntoTheOutput) {
     ScratchDirectory scratch;
     ChildOptions options;
-    options.setup = HideProc;
+    options.setup = HideDescriptorNames;
     const Finished run = RunToEnd({kRenderProgram, "--out", scratch / "shot.png"}, options);
     if (run.exit_code == kSetupUnavailable) GTEST_SKIP() << kNoMountNamespace;
 
@@ -108,7 +113,7 @@ class RenderInterruptedWithANamedTemporary : public testing::TestWithParam<Signa
 TEST_P(RenderInterruptedWithANamedTemporary, LeavesNothingBehind) {
     ScratchDirectory scratch;
     ChildOptions options;
-    options.setup = HideProc;
+    options.setup = HideDescriptorNames;
     ChildProcess child({kRenderProgram, "--scale", "16", "--out", scratch / "shot.png"}, options);
     WaitUntil(child, [&] { return !ListDirectory(scratch.path()).empty(); });
     if (!child.Running() && child.exit_code() == kSetupUnavailable) GTEST_SKIP() << kNoMountNamespace;
