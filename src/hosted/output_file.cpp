@@ -139,7 +139,9 @@ std::string LinkTarget(int link) {
 }
 
 std::string Joined(const std::string& folder_path, const std::string& name) {
-    return folder_path.ends_with('/') ? folder_path + name : folder_path + "/" + name;
+    std::string joined = folder_path;
+    if (!joined.ends_with('/')) joined.push_back('/');
+    return joined.append(name);
 }
 
 std::string ParentOf(const std::string& folder_path) {
@@ -210,8 +212,9 @@ Walked WalkToFolder(const std::string& path, Place start) {
             const std::deque<std::string> target_names = NamesOf(target);
             names.insert(names.begin(), target_names.begin(), target_names.end());
             if (target.starts_with('/')) {
-                folder = OpenPath(AT_FDCWD, "/", O_DIRECTORY);
-                folder_path = "/";
+                Place root = StartOf(target);
+                folder = std::move(root.folder);
+                folder_path = std::move(root.folder_path);
             }
             continue;
         }
@@ -290,7 +293,8 @@ std::string TemporaryName(const std::string& name) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static constexpr std::size_t kUnique = 6;
     static std::random_device random;
-    std::string temporary = "." + name.substr(0, NAME_MAX - 2 - kUnique) + ".";
+    std::string temporary(1, '.');
+    temporary.append(name, 0, NAME_MAX - 2 - kUnique).push_back('.');
     for (std::size_t i = 0; i < kUnique; ++i) temporary += kLetters[random() % (sizeof kLetters - 1)];
     return temporary;
 }
