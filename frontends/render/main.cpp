@@ -108,7 +108,8 @@ std::string PlanFrames(Request& request) {
     if (run.format == FrameFormat::png_directory && HasForeignExtension(run.out) && !IsDirectory(run.out))
         return "--out " + QuotedPath(run.out) +
                " is named for a kind of file the renderer does not write: it writes PNG (a .png file, or a "
-               "directory of frames), raw RGB565 (--format rgb565) and video (" + VideoExtensions() + ")";
+               "directory of frames), raw RGB565 (--format rgb565) and video (" +
+               VideoExtensions() + ")";
     if (run.format == FrameFormat::png_file && run.count != 1)
         return "--out " + QuotedPath(run.out) + " is one PNG file, for one frame; name a directory for " +
                std::to_string(run.count) + " frames";

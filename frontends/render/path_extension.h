@@ -30,8 +30,8 @@ inline bool HasAnyExtension(const std::string& path) {
 // refused, not made a directory of PNG frames, unless it is a directory
 // already.
 inline constexpr std::string_view kForeignExtensions[] = {
-    ".jpg", ".jpeg", ".jfif", ".bmp", ".webp", ".tif", ".tiff", ".ppm", ".pgm", ".pnm", ".tga", ".avif",
-    ".heic", ".raw", ".avi", ".mkv", ".mov", ".m4v", ".mpg", ".mpeg", ".ogv", ".wmv", ".flv",
+    ".jpg",  ".jpeg", ".jfif", ".bmp", ".webp", ".tif", ".tiff", ".ppm",  ".pgm", ".pnm", ".tga", ".avif",
+    ".heic", ".raw",  ".avi",  ".mkv", ".mov",  ".m4v", ".mpg",  ".mpeg", ".ogv", ".wmv", ".flv",
 };
 
 inline bool HasForeignExtension(const std::string& path) {

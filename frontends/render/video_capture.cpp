@@ -241,9 +241,10 @@ bool IsVideoPath(const std::string& path) { return ContainerOf(path) != nullptr;
 
 std::string VideoExtensions() {
     std::string extensions;
-    for (std::size_t i = 0; i < std::size(kContainers); ++i)
-        extensions += std::string(i == 0 ? "" : i + 1 == std::size(kContainers) ? " or " : ", ") +
-                      kContainers[i].extension;
+    for (std::size_t i = 0; i < std::size(kContainers); ++i) {
+        if (i > 0) extensions += i + 1 == std::size(kContainers) ? " or " : ", ";
+        extensions += kContainers[i].extension;
+    }
     return extensions;
 }
 

@@ -433,7 +433,8 @@ std::string OutputFile::MakeTemporary() {
     fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR) return Failure(errno);
     if (fd_ >= 0) {
-        struct stat file {}, named {};
+        struct stat file {};
+        struct stat named {};
         if (fstat(fd_, &file) == 0 && stat(DescriptorName(fd_).c_str(), &named) == 0 && named.st_dev == file.st_dev &&
             named.st_ino == file.st_ino)
             return {};

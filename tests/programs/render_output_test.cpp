@@ -221,8 +221,9 @@ TEST(RenderOutput, AnExistingDirectoryNamedForAnotherKindOfFileTakesTheFrames) {
 TEST(RenderOutput, PngFramesForAStreamSayWhatWorksInstead) {
     const Finished run = RunToEnd({kRenderProgram, "--frames", "3", "--out", "/dev/stdout"});
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.err, "playfield-render: cannot write frames into /dev/stdout: not a directory (PNG frames go into "
-                       "a directory; --format rgb565 writes raw frames to a file or a stream)\n");
+    EXPECT_EQ(run.err,
+              "playfield-render: cannot write frames into /dev/stdout: not a directory (PNG frames go into "
+              "a directory; --format rgb565 writes raw frames to a file or a stream)\n");
     EXPECT_EQ(run.out, "");
 }
 

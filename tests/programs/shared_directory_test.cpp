@@ -221,8 +221,7 @@ TEST_P(LinkInThePath, IsFollowedOnlyWhereItsOwnerIsTrusted) {
     ASSERT_EQ(lchown((shared + "/evil").c_str(), c.link_owner, c.link_owner), 0);
 
     std::vector<std::string> argv = {program};
-    for (const std::string& a : writer.arguments)
-        argv.push_back(a.starts_with("%") ? "shared/evil" + a.substr(1) : a);
+    for (const std::string& a : writer.arguments) argv.push_back(a.starts_with("%") ? "shared/evil" + a.substr(1) : a);
     ChildOptions options;
     options.directory = scratch.path();
     if (c.writer == Writer::nobody)
@@ -240,8 +239,9 @@ TEST_P(LinkInThePath, IsFollowedOnlyWhereItsOwnerIsTrusted) {
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_TRUE(lines[0].starts_with(program_name + ": cannot ")) << lines[0];
         EXPECT_NE(lines[0].find(" shared/evil"), std::string::npos) << "names the path: " << lines[0];
-        EXPECT_TRUE(lines[0].ends_with(": it leads through a link of another user's in a shared directory, "
-                                       "which is not followed"))
+        EXPECT_TRUE(
+            lines[0].ends_with(": it leads through a link of another user's in a shared directory, "
+                               "which is not followed"))
             << lines[0];
         EXPECT_EQ(run.out, "");
     }
