@@ -376,7 +376,7 @@ def failure(error):
 
 def describe_status(code):
     if code < 0:
-        return f"ended by {signal.Signals(-code).name}"
+        return "ended by " + next((known.name for known in signal.Signals if known == -code), f"signal {-code}")
     return f"exit status {code}"
 
 
