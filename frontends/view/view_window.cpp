@@ -80,6 +80,8 @@ std::string ViewWindow::Open(int scale, bool fullscreen, int fps, bool& no_displ
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                  kScreenHeight);
     if (!texture_) return std::string("cannot create an RGB565 texture: ") + SDL_GetError();
+    unmanaged_fullscreen_.emplace(window_);
+    if (fullscreen) unmanaged_fullscreen_->Enter();
     return "";
 }
 
@@ -97,8 +99,12 @@ void ViewWindow::Present() {
 void ViewWindow::Show() { SDL_ShowWindow(window_); }
 
 void ViewWindow::ToggleFullscreen() {
-    const bool is_fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window_, is_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool enters = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
+    SDL_SetWindowFullscreen(window_, enters ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (enters)
+        unmanaged_fullscreen_->Enter();
+    else
+        unmanaged_fullscreen_->Leave();
 }
 
 void ViewWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
