@@ -21,7 +21,7 @@ public:
 };
 
 // Each returns null and sets `error` to one line if the output cannot be
-// started. `scale` enlarges the pictures (frame_scaler.h).
+// started. `scale` enlarges the pictures (render_tasks.h).
 
 // Frame n becomes DIRECTORY/frame-nnnnnn.png, n padded with zeros to six
 // digits or to those of `last_frame`, the run's largest number, so that

@@ -6,7 +6,6 @@
 // Exit status: 0 done, 1 an output (the usage too) could not be written
 // (one line on standard error), 2 bad arguments (the reason and a line
 // pointing to --help on standard error).
-#include "frontends/render/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/path_extension.h"
 #include "frontends/render/render_tasks.h"

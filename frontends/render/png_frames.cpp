@@ -1,12 +1,12 @@
 // Frames as PNG files, each written complete or not at all: numbered files
 // in a directory, or the one frame of a run as a file of its own.
-#include "frontends/render/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/path_extension.h"
 
 #include "hosted/output_file.h"
 #include "hosted/png565.h"
 #include "hosted/quoted_path.h"
+#include "screen/screen.h"
 
 #include <unistd.h>
 
@@ -17,19 +17,21 @@
 
 namespace {
 
-// A frame as an opaque picture, enlarged.
+// A frame as an opaque picture, and the scale it is written at.
 class PngPicture {
 public:
-    explicit PngPicture(int scale) : scaler_(scale), image_("frame", scaler_.width(), scaler_.height(), false) {}
+    explicit PngPicture(int scale)
+        : scale_(static_cast<unsigned>(scale)), image_("frame", kScreenWidth, kScreenHeight, false) {}
+
+    unsigned scale() const { return scale_; }
 
     const Image565& Of(const std::uint16_t* frame) {
-        const std::uint16_t* scaled = scaler_.Scale(frame);
-        image_.pixels.assign(scaled, scaled + image_.pixels.size());
+        image_.pixels.assign(frame, frame + image_.pixels.size());
         return image_;
     }
 
 private:
-    FrameScaler scaler_;
+    unsigned scale_;
     Image565 image_;
 };
 
@@ -42,7 +44,7 @@ public:
     std::string Write(const std::uint16_t* frame, long long number) override {
         char name[48];
         std::snprintf(name, sizeof name, "/frame-%0*lld.png", digits_, number);
-        return WritePng565(picture_.Of(frame), directory_ + name);
+        return WritePng565(picture_.Of(frame), directory_ + name, OutputFile::Replacing::allowed, picture_.scale());
     }
 
     std::string Finish() override { return {}; }
@@ -58,7 +60,9 @@ public:
     PngFile(const std::string& path, int scale) : file_(path), picture_(scale) {}
     std::string Open() { return file_.Open(); }
 
-    std::string Write(const std::uint16_t* frame, long long) override { return WritePng565(picture_.Of(frame), file_); }
+    std::string Write(const std::uint16_t* frame, long long) override {
+        return WritePng565(picture_.Of(frame), file_, picture_.scale());
+    }
 
     std::string Finish() override { return file_.Commit(); }
 
