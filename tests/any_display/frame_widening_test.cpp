@@ -158,16 +158,15 @@ TEST_P(ImageAtScale, IsWidenedIntoSquaresOfTheScaleAndWritesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ImageAtScale,
-    testing::Combine(
-        testing::Values(
-            // The PNG writer's rows: bytes R, G, B, and with alpha.
-            ImageCase{"RGB8_256x256", {24, {0, 8}, {8, 8}, {16, 8}}, 256, 256},
-            ImageCase{"RGB8_1x1", {24, {0, 8}, {8, 8}, {16, 8}}, 1, 1},
-            ImageCase{"RGBA8_1920x2", {32, {0, 8}, {8, 8}, {16, 8}, false, {24, 8}}, 1920, 2},
-            // A video's frames, in the demo's own pixels; rows of odd widths.
-            ImageCase{"RGB565_321x3", {16, {11, 5}, {5, 6}, {0, 5}}, 321, 3},
-            ImageCase{"XRGB8888_7x5", {32, {16, 8}, {8, 8}, {0, 8}}, 7, 5}),
-        testing::Values(1u, 2u, 3u, 4u, 5u, 7u)),
+    testing::Combine(testing::Values(
+                         // The PNG writer's rows: bytes R, G, B, and with alpha.
+                         ImageCase{"RGB8_256x256", {24, {0, 8}, {8, 8}, {16, 8}}, 256, 256},
+                         ImageCase{"RGB8_1x1", {24, {0, 8}, {8, 8}, {16, 8}}, 1, 1},
+                         ImageCase{"RGBA8_1920x2", {32, {0, 8}, {8, 8}, {16, 8}, false, {24, 8}}, 1920, 2},
+                         // A video's frames, in the demo's own pixels; rows of odd widths.
+                         ImageCase{"RGB565_321x3", {16, {11, 5}, {5, 6}, {0, 5}}, 321, 3},
+                         ImageCase{"XRGB8888_7x5", {32, {16, 8}, {8, 8}, {0, 8}}, 7, 5}),
+                     testing::Values(1u, 2u, 3u, 4u, 5u, 7u)),
     [](const testing::TestParamInfo<std::tuple<ImageCase, unsigned>>& info) {
         return std::string(std::get<0>(info.param).name) + "_x" + std::to_string(std::get<1>(info.param));
     });

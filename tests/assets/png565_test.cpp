@@ -77,10 +77,9 @@ TEST_P(Png565Written, HoldsEveryPixelWidenedAsASquareOfTheScale) {
     for (png_uint_32 y = 0; y < height; ++y)
         for (png_uint_32 x = 0; x < width; ++x) {
             const unsigned pixel = image.at(static_cast<int>(x / scale), static_cast<int>(y / scale));
-            const unsigned expected[4] = {ReferenceReplicatedBits(pixel >> 11 & 31, 5, 8),
-                                          ReferenceReplicatedBits(pixel >> 5 & 63, 6, 8),
-                                          ReferenceReplicatedBits(pixel & 31, 5, 8),
-                                          foreground && pixel == 0 ? 0u : 255u};
+            const unsigned expected[4] = {
+                ReferenceReplicatedBits(pixel >> 11 & 31, 5, 8), ReferenceReplicatedBits(pixel >> 5 & 63, 6, 8),
+                ReferenceReplicatedBits(pixel & 31, 5, 8), foreground && pixel == 0 ? 0u : 255u};
             const png_byte* found = &rgba[(y * width + x) * 4];
             for (int channel = 0; channel < 4; ++channel)
                 ASSERT_EQ(found[channel], expected[channel])

@@ -32,19 +32,23 @@ TEST_P(RenderDigests, ThePngIsTheSameByteForByte) {
     EXPECT_EQ(sum.out.substr(0, sum.out.find(' ')), GetParam().sha256);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, RenderDigests,
-    testing::Values(
-        DigestCase{"Screen4Frame1500_x1", {"--start", "1500", "--out", "@"},
-                   "3c134c34aa64759f4ab0d998d164b64f034eca3ba3d31cb251b8a2b0a2aa041b"},
-        DigestCase{"Screen4Frame1500_x3", {"--start", "1500", "--scale", "3", "--out", "@"},
-                   "1ae7000e330e78b908a8568812fc455dacced503167c207d782bd19169b7db58"},
-        DigestCase{"Screen2Frame5200_x1", {"--start", "5200", "--out", "@"},
-                   "39f1afdf8c48702756723d8c68768f2863d9ab16bd39be4385a6a23a376e5db8"},
-        DigestCase{"Screen2Frame5200_x3", {"--start", "5200", "--scale", "3", "--out", "@"},
-                   "cfcc42f73bee302709dfc5bf11b8cad56326b4120dada5d0ef9fc47e7c1fef6d"},
-        DigestCase{"ContactSheet", {"--contact-sheet", "@"},
-                   "72809e22ab9f9b16cfb8ba429eb133a5c296190a580fe4a6d7c2cd8652563b58"}),
-    [](const testing::TestParamInfo<DigestCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pictures, RenderDigests,
+                         testing::Values(DigestCase{"Screen4Frame1500_x1",
+                                                    {"--start", "1500", "--out", "@"},
+                                                    "3c134c34aa64759f4ab0d998d164b64f034eca3ba3d31cb251b8a2b0a2aa041b"},
+                                         DigestCase{"Screen4Frame1500_x3",
+                                                    {"--start", "1500", "--scale", "3", "--out", "@"},
+                                                    "1ae7000e330e78b908a8568812fc455dacced503167c207d782bd19169b7db58"},
+                                         DigestCase{"Screen2Frame5200_x1",
+                                                    {"--start", "5200", "--out", "@"},
+                                                    "39f1afdf8c48702756723d8c68768f2863d9ab16bd39be4385a6a23a376e5db8"},
+                                         DigestCase{"Screen2Frame5200_x3",
+                                                    {"--start", "5200", "--scale", "3", "--out", "@"},
+                                                    "cfcc42f73bee302709dfc5bf11b8cad56326b4120dada5d0ef9fc47e7c1fef6d"},
+                                         DigestCase{
+                                             "ContactSheet",
+                                             {"--contact-sheet", "@"},
+                                             "72809e22ab9f9b16cfb8ba429eb133a5c296190a580fe4a6d7c2cd8652563b58"}),
+                         [](const testing::TestParamInfo<DigestCase>& info) { return info.param.name; });
 
 }  // namespace

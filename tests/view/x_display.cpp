@@ -39,8 +39,8 @@ RgbShot ParsePpm(const std::string& ppm) {
 }  // namespace
 
 XvfbServer::XvfbServer()
-    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
-               "-nolisten", "tcp", "-noreset"}) {
+    : server_({"Xvfb", "-displayfd", "1", "-screen", "0",
+               std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp", "-noreset"}) {
     // Xvfb writes the display number once it accepts connections.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
@@ -92,7 +92,9 @@ std::pair<int, int> XvfbServer::WindowSize(const std::string& window) const {
     return GeometryFields(window, "WIDTH", "HEIGHT");
 }
 
-std::pair<int, int> XvfbServer::WindowPlace(const std::string& window) const { return GeometryFields(window, "X", "Y"); }
+std::pair<int, int> XvfbServer::WindowPlace(const std::string& window) const {
+    return GeometryFields(window, "X", "Y");
+}
 
 void XvfbServer::PressKey(const std::string& window, const std::string& key) const {
     RunTool({"xdotool", "windowfocus", "--sync", window, "key", key});
