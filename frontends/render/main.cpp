@@ -28,7 +28,7 @@ namespace {
 // The renderer skips to the first frame it writes at once; the frames it
 // writes it renders, at some tens of thousands a second. They lie within
 // the frames every program reaches.
-constexpr long long kMaxFrames = kLastFrame;
+constexpr FrameNumber kMaxFrames = kLastFrame;
 constexpr int kVideoScale = 3;
 
 const std::string kUsage =

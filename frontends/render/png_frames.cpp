@@ -37,11 +37,11 @@ private:
 
 class PngFrames final : public FrameSink {
 public:
-    PngFrames(std::string directory, int scale, long long last_frame)
+    PngFrames(std::string directory, int scale, FrameNumber last_frame)
         : directory_(std::move(directory)), digits_(std::max<int>(6, std::to_string(last_frame).size())),
           picture_(scale) {}
 
-    std::string Write(const std::uint16_t* frame, long long number) override {
+    std::string Write(const std::uint16_t* frame, FrameNumber number) override {
         char name[48];
         std::snprintf(name, sizeof name, "/frame-%0*lld.png", digits_, number);
         return WritePng565(picture_.Of(frame), directory_ + name, OutputFile::Replacing::allowed, picture_.scale());
@@ -60,7 +60,7 @@ public:
     PngFile(const std::string& path, int scale) : file_(path), picture_(scale) {}
     std::string Open() { return file_.Open(); }
 
-    std::string Write(const std::uint16_t* frame, long long) override {
+    std::string Write(const std::uint16_t* frame, FrameNumber) override {
         return WritePng565(picture_.Of(frame), file_, picture_.scale());
     }
 
@@ -75,7 +75,7 @@ private:
 
 bool IsPngPath(const std::string& path) { return HasExtension(path, ".png"); }
 
-std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, long long last_frame,
+std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, FrameNumber last_frame,
                                          std::string& error) {
     const DirectoryOutcome outcome = MakeOutputDirectory(directory, error);
     if (outcome == DirectoryOutcome::occupied)

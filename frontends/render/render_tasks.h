@@ -3,6 +3,8 @@
 // name is complete.
 #pragma once
 
+#include "driver/frame_number.h"
+
 #include <string>
 
 enum class FrameFormat { png_directory, png_file, rgb565, video };
@@ -13,8 +15,8 @@ enum class FrameFormat { png_directory, png_file, rgb565, video };
 inline constexpr int kMaxOutputScale = 16;
 
 struct FrameRun {
-    long long start = 0;
-    long long count = 1;
+    FrameNumber start = 0;
+    FrameNumber count = 1;
     FrameFormat format = FrameFormat::png_directory;
     std::string out;
     int scale = 1;  // for PNG and video, 1 to kMaxOutputScale

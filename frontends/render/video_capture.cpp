@@ -187,7 +187,7 @@ public:
         return {};
     }
 
-    std::string Write(const std::uint16_t* frame, long long) override {
+    std::string Write(const std::uint16_t* frame, FrameNumber) override {
         widening_->Draw(frame, picture_.data(), line_bytes_);
         if (WriteAll(pipe_, picture_.data(), picture_.size()) == 0) return {};
         return "ffmpeg stopped taking frames for " + QuotedPath(file_.path()) + " (" + DescribeFailure(EndEncoder()) +

@@ -9,8 +9,7 @@ namespace {
 
 // What `pixel`'s channel `from` becomes as channel `to` of the display.
 std::uint32_t WidenedChannel(unsigned pixel, PixelChannel from, PixelChannel to) {
-    const unsigned value = pixel >> from.offset & ((1u << from.length) - 1);
-    return static_cast<std::uint32_t>(ReplicatedBits(value, from.length, to.length)) << to.offset;
+    return static_cast<std::uint32_t>(ReplicatedBits(ChannelValue(pixel, from), from.length, to.length)) << to.offset;
 }
 
 std::uint32_t WidenedPixel(unsigned pixel, const PixelFormat& format) {

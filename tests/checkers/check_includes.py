@@ -53,8 +53,8 @@ FOLDERS = {
     "frontends/render": (ENGINE + ["src/driver", "src/any_display", "src/hosted", "frontends/player"], ANY_HEADER),
     "frontends/view": (ENGINE + ["src/driver", "src/any_display", "src/hosted", "frontends/player"], ANY_HEADER),
     "frontends/web": (ENGINE + ["src/driver", "src/any_display"], FREESTANDING),
-    "tools/art": (["assets", "src/hosted", "src/text"], ANY_HEADER),
-    "tools/asset_compiler": (["assets", "src/hosted", "src/text"], ANY_HEADER),
+    "tools/art": (["assets", "src/screen", "src/hosted", "src/any_display", "src/text"], ANY_HEADER),
+    "tools/asset_compiler": (["assets", "src/screen", "src/hosted", "src/any_display", "src/text"], ANY_HEADER),
     "tools/asset_sheet": (ENGINE + ["src/hosted", "src/text"], ANY_HEADER),
     # The device model's profiling programs run the playlist or, for the
     # calibration piece, rows of their own from the effects' parts; its
