@@ -8,8 +8,9 @@
 // instance plays its first cycle (the cold figure: the engine compiles and
 // tiers up meanwhile), then cycles from playfield_restart() (the warm
 // figure). The module finds the cycle's length itself: the frames until its
-// playlist entry comes back to 0. Prints Markdown tables of the medians and
-// writes DIR/web.dat for bench/web.gnuplot.
+// playlist entry comes back to 0. Writes the medians, frames per second by
+// build, into DIR/web.json for bench/web_ratios.py, with the rounds and the
+// browser's version.
 //
 //   node web_bench.mjs SIMD.wasm SCALAR.wasm PLAYFIELD-BENCH CHROMIUM NODE-MODULES-DIR DIR [ROUNDS]
 import { execFile } from 'node:child_process';
@@ -77,6 +78,7 @@ const browser = await chromium.launch({
 });
 const samples = {};
 const add = (name, value) => (samples[name] ??= []).push(value);
+const browserVersion = browser.version();
 try {
     const page = await browser.newPage();
     await page.setContent('<!doctype html><title>playfield bench</title>');
@@ -94,12 +96,4 @@ try {
 }
 
 const fps = Object.fromEntries(Object.entries(samples).map(([name, values]) => [name, median(values)]));
-const sse2 = fps['native sse2'];
-console.log(`Whole playlist, frames per second (median of ${rounds} rounds), and against native SSE2:\n`);
-console.log('| build | frames per second | / native sse2 |');
-console.log('|---|---|---|');
-for (const [name, value] of Object.entries(fps)) console.log(`| ${name} | ${value.toFixed(0)} | ${(value / sse2).toFixed(2)} |`);
-
-const chartRows = ['native avx2', 'native sse2', 'native portable', 'wasm simd', 'wasm scalar'].filter((name) => name in fps);
-await writeFile(join(outDir, 'web.dat'),
-                '# build, fps / native sse2\n' + chartRows.map((name) => `"${name}" ${(fps[name] / sse2).toFixed(4)}`).join('\n') + '\n');
+await writeFile(join(outDir, 'web.json'), JSON.stringify({ rounds, browser: `Chromium ${browserVersion}`, fps }, null, 1) + '\n');

@@ -1,10 +1,15 @@
+#!/usr/bin/env bash
 # Sourced by the project's scripts: require_packages PKG... makes sure the
 # named Debian packages are installed. As root it installs what is missing
 # (apt-get update once, then apt-get install -y), showing apt's lines for
 # each package as it fetches, unpacks and sets it up; where another package
 # manager holds a lock it waits for it, up to PLAYFIELD_APT_LOCK_WAIT
 # seconds (default 600), saying so. Otherwise it names the missing packages
-# in one line and fails.
+# in one line and fails. require_preset_packages PRESET... does so for what
+# the named presets need.
+#
+# Run as a program, it installs what the presets it is given need (its
+# usage, below).
 
 playfield_apt_updated=${playfield_apt_updated:-no}
 playfield_apt_lock_wait=${PLAYFIELD_APT_LOCK_WAIT:-600}
@@ -65,8 +70,14 @@ require_packages() {
     apt_get_install "${missing[@]}" || return 1
 }
 
-# The packages every build needs.
-PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make python3 pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev)
+# The packages every build needs; libdrm-dev for the kernel's DRM headers,
+# which the host's linux-libc-dev leaves to it (playfield-fb links nothing
+# of libdrm).
+PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make python3 pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libdrm-dev)
+# What the host builds' tests run: the renderer's video encoder, the
+# viewer's private X server, the tool that reads its window and the one
+# that types into it.
+PLAYFIELD_HOST_TEST_PACKAGES=(ffmpeg xvfb imagemagick xdotool)
 # The cross builds for ARM and the emulators their tests run under: qemu-user
 # for programs, and for a whole ARM Linux machine qemu-system-arm, with the
 # device-tree compiler and cpio to make its device tree and initramfs.
@@ -88,3 +99,65 @@ require_web_test_tools() {
         return 1
     fi
 }
+
+# require_preset_packages PRESET...: what the named configure presets of
+# CMakePresets.json need to build and to run their tests; "all", every
+# preset's. A name that is no preset is refused, with status 2.
+require_preset_packages() {
+    local preset web_tests=no
+    local packages=("${PLAYFIELD_BUILD_PACKAGES[@]}")
+    for preset in "$@"; do
+        case $preset in
+            gcc | clang | sanitize) packages+=("${PLAYFIELD_HOST_TEST_PACKAGES[@]}") ;;
+            bench | run) ;;
+            armv4t | gp2x | armv7-neon | aarch64 | x86_64) packages+=("${PLAYFIELD_CROSS_PACKAGES[@]}") ;;
+            web) packages+=("${PLAYFIELD_WEB_BUILD_PACKAGES[@]}") web_tests=yes ;;
+            web-scalar | run-web) packages+=("${PLAYFIELD_WEB_BUILD_PACKAGES[@]}") ;;
+            all)
+                packages+=("${PLAYFIELD_HOST_TEST_PACKAGES[@]}" "${PLAYFIELD_CROSS_PACKAGES[@]}"
+                    "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}")
+                web_tests=yes
+                ;;
+            *)
+                printf -v preset %q "$preset"
+                echo "playfield: $preset is no preset; 'cmake --list-presets' names them" >&2
+                return 2
+                ;;
+        esac
+    done
+    # Each package once, in the order first named.
+    local -A named=()
+    local pkg once=()
+    for pkg in "${packages[@]}"; do
+        [ -n "${named[$pkg]:-}" ] || once+=("$pkg")
+        named[$pkg]=1
+    done
+    require_packages "${once[@]}" || return 1
+    [ "$web_tests" = no ] || require_web_test_tools
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    if [ "${1:-}" = --help ]; then
+        cat <<'USAGE'
+usage: scripts/require-packages.sh PRESET...
+       scripts/require-packages.sh --help
+
+Installs the Debian 12 packages that the named configure presets need to
+build and to run their tests (scripts/require-packages.sh gcc before the
+gcc preset's build), or, with "all", what every preset needs. As root it
+installs what is missing, with apt-get; otherwise it names the missing
+packages in one line and fails. 'cmake --list-presets' names the presets.
+USAGE
+        exit 0
+    fi
+    status=0
+    if [ $# -eq 0 ]; then
+        echo "playfield: name the presets whose packages to install, or all" >&2
+        status=2
+    else
+        require_preset_packages "$@" || status=$?
+    fi
+    [ "$status" -ne 2 ] || echo "playfield: 'scripts/require-packages.sh --help' shows the usage" >&2
+    exit "$status"
+fi

@@ -17,10 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/require-packages.sh
 
-require_packages "${PLAYFIELD_BUILD_PACKAGES[@]}" ffmpeg xvfb imagemagick xdotool
-require_packages "${PLAYFIELD_CROSS_PACKAGES[@]}"
-require_packages "${PLAYFIELD_WEB_BUILD_PACKAGES[@]}"
-require_web_test_tools
+require_preset_packages all
 
 jobs=$(nproc)
 for preset in gcc clang sanitize armv4t gp2x armv7-neon aarch64 x86_64 web; do

@@ -1,40 +1,61 @@
-// The page's player: loads playfield.wasm, renders the demo's frames at 60
-// per second and shows each on the canvas, widened from RGB565 to RGBA;
-// goes to any frame at once (the module skips to it exactly as playing
-// would), from the keys, the bar of chapters and the address.
+// The page's player: loads playfield.wasm and shows the demo's frames on
+// the canvas at the module's rate, each widened to RGBA by the module and
+// copied as it is; goes to any frame at once (the module skips to it
+// exactly as playing would), from the keys, the bar of chapters, a tap on
+// the picture and the address. Everything about the playlist (where a
+// frame lies, where each seek goes, the last frame) is the module's
+// answer: the page keeps no arithmetic of its own on frame numbers.
 //
-// Pacing works on absolute deadlines, one every 1/60 s: every animation
-// callback renders each frame whose deadline has come, in order, and shows
-// the latest, so a faster display still plays at 60 and a callback that
-// comes late catches up without skipping a frame of the effects. After a
-// long stall (a hidden tab) the deadlines start afresh from the next
-// callback instead of racing through the time that was lost.
+// Pacing works on absolute deadlines, one every frame period: every
+// animation callback renders each frame whose deadline has come, in order,
+// and shows the latest, so a faster display still plays at the demo's rate
+// and a callback that comes late catches up without skipping a frame of
+// the effects. After a long stall (a hidden tab) the deadlines start afresh
+// from the next callback instead of racing through the time that was lost.
 //
-// Keys: Space pauses and resumes; Page Down and Page Up go to the first
-// frame of the next and of the previous playlist entry, Home to frame 0;
-// while paused Right and Left go one second on and back, . and , one
-// frame; F toggles full screen, F12 saves the frame shown as a 320 x 240
-// PNG; the buttons do the same. The bar below the picture is one cycle of
-// the playlist, a chapter for each entry: a press or a drag goes to the
-// frame of the cycle playing under the pointer, a press at a chapter's
-// start to its first frame. While paused the address names the frame,
-// #frame=N, and a page opened at such an address starts there, paused.
-// With ?test in the address the page also offers window.playfieldTest,
-// the hook the browser tests drive it through.
+// The keys are kKeys below (docs/programs.md lists them, with the page's
+// touch hints); the buttons do the same. The bar below the picture is one
+// cycle of the playlist, a chapter for each entry: a press or a drag goes
+// to the frame of the cycle playing under the pointer, a press at a
+// chapter's start to its first frame. Once the last frame has been played
+// the page holds it, paused, and says so. While paused the address names
+// the frame, #frame=N, and a page opened at such an address starts there,
+// paused; one whose #frame= names no frame starts at frame 0 and says why.
+// While playfield.js or playfield.wasm takes longer than a few seconds to
+// arrive, the page says which it is waiting for. With ?test in the address
+// the page also offers window.playfieldTest, the hook the browser tests
+// drive it through.
 
-const kFramesPerSecond = 60;
-const kFramePeriodMs = 1000 / kFramesPerSecond;
-// A callback this early before a deadline counts as on time: display
-// refresh and deadlines drift against each other by a fraction of a frame.
-const kEarlyMs = kFramePeriodMs / 4;
 const kMaxLagMs = 1000;
 const kRateIntervalMs = 500;
 // A press this close after a chapter's start lands on its first frame.
 const kSnapPixels = 6;
+// How long the page waits for playfield.wasm before it says so.
+const kWaitingMs = 5000;
+
+// The keys, by KeyboardEvent.key: a seek the module names, or an action of
+// the page's. A seek key acts again while held, an action does not.
+const kKeys = {
+    ' ': { action: 'pause' },
+    PageDown: { seek: 'next_entry' },
+    PageUp: { seek: 'previous_entry' },
+    Home: { seek: 'program_start' },
+    ArrowRight: { seek: 'second_on' },
+    ArrowLeft: { seek: 'second_back' },
+    '.': { seek: 'frame_on' },
+    ',': { seek: 'frame_back' },
+    f: { action: 'full screen' },
+    F: { action: 'full screen' },
+    F12: { action: 'save' },
+};
 
 export class FramePacer {
-    constructor(periodMs = kFramePeriodMs) {
+    constructor(periodMs) {
         this.periodMs = periodMs;
+        // A callback this early before a deadline counts as on time: display
+        // refresh and deadlines drift against each other by a fraction of a
+        // frame.
+        this.earlyMs = periodMs / 4;
         this.deadline = undefined;
     }
 
@@ -43,7 +64,7 @@ export class FramePacer {
     framesDue(now) {
         if (this.deadline === undefined || now - this.deadline > kMaxLagMs) this.deadline = now;
         let frames = 0;
-        while (now >= this.deadline - kEarlyMs) {
+        while (now >= this.deadline - this.earlyMs) {
             frames += 1;
             this.deadline += this.periodMs;
         }
@@ -55,39 +76,68 @@ export class FramePacer {
     }
 }
 
-// RGBA of every RGB565 pixel, each channel widened by repeating its top
-// bits below it (so 0 stays 0 and full stays 255), as one 32-bit word in
-// the canvas's byte order R, G, B, A on a little-endian machine, which
-// every WebAssembly engine is.
-function rgbaTable() {
-    const table = new Uint32Array(1 << 16);
-    for (let pixel = 0; pixel < table.length; ++pixel) {
-        const r = pixel >> 11;
-        const g = (pixel >> 5) & 0x3f;
-        const b = pixel & 0x1f;
-        const r8 = (r << 3) | (r >> 2);
-        const g8 = (g << 2) | (g >> 4);
-        const b8 = (b << 3) | (b >> 2);
-        table[pixel] = ((0xff << 24) | (b8 << 16) | (g8 << 8) | r8) >>> 0;
+// The module, as the page asks it: its numbers, its playlist, where a
+// frame lies and where a seek goes.
+class Demo {
+    constructor(exports) {
+        this.module = exports;
+        this.framesPerSecond = exports.playfield_frames_per_second();
+        this.lastFrame = exports.playfield_last_frame();
+        this.entries = [];
+        for (let entry = 0; entry < exports.playfield_entry_count(); ++entry) {
+            this.entries.push({
+                name: this.text(exports.playfield_effect_name(entry)),
+                frames: exports.playfield_entry_frames(entry),
+                start: exports.playfield_entry_start(entry),
+            });
+        }
+        this.seeks = new Map();
+        for (let seek = 0; seek < exports.playfield_seek_count(); ++seek) {
+            this.seeks.set(this.text(exports.playfield_seek_name(seek)), seek);
+        }
+        for (const { seek } of Object.values(kKeys)) {
+            if (seek && !this.seeks.has(seek)) throw new Error(`playfield.wasm names no seek ${seek}`);
+        }
     }
-    return table;
+
+    // The NUL-terminated text at `address` of the module's memory.
+    text(address) {
+        const memory = new Uint8Array(this.module.memory.buffer);
+        return new TextDecoder().decode(memory.subarray(address, memory.indexOf(0, address)));
+    }
+
+    seeksWhilePaused(name) {
+        return this.module.playfield_seeks_while_paused(this.seeks.get(name)) !== 0;
+    }
+
+    // The frame seek `name` goes to from frame n.
+    seekTarget(name, n) {
+        return this.module.playfield_seek_target(this.seeks.get(name), n, this.framesPerSecond);
+    }
+
+    // Where frame n lies: its entry, the frames of that entry before it.
+    placeOf(n) {
+        return { entry: this.module.playfield_place_entry(n), frame: this.module.playfield_place_frame(n) };
+    }
+
+    // Frame `frame` of entry `entry` in the cycle of frame n.
+    frameInCycle(n, entry, frame) {
+        return this.module.playfield_frame_in_cycle(n, entry, frame);
+    }
 }
 
 class Player {
     constructor(demo, canvas, status) {
         this.demo = demo;
+        this.module = demo.module;
         this.canvas = canvas;
         this.status = status;
         // Every frame comes from the processor, so the canvas stays in its
         // memory too, which also serves Save and the tests' read-back.
         this.context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
         this.image = this.context.createImageData(canvas.width, canvas.height);
-        this.rgba = new Uint32Array(this.image.data.buffer);
-        this.table = rgbaTable();
-        this.pacer = new FramePacer();
-        this.effectNames = new Map();
-        this.frame = -1;  // the number of the frame shown, from 0 at program start
-        this.frameAddress = 0;  // where it lies in the module's memory
+        this.pacer = new FramePacer(1000 / demo.framesPerSecond);
+        this.frame = undefined;  // the number of the frame shown, none before the first
         this.paused = false;
         this.rateFrames = 0;
         this.rateSince = undefined;
@@ -95,34 +145,32 @@ class Player {
         this.onShow = () => {};  // told the number of every frame shown
     }
 
-    effectName(entry) {
-        if (!this.effectNames.has(entry)) {
-            const memory = new Uint8Array(this.demo.memory.buffer);
-            const start = this.demo.playfield_effect_name(entry);
-            this.effectNames.set(entry, new TextDecoder().decode(memory.subarray(start, memory.indexOf(0, start))));
-        }
-        return this.effectNames.get(entry);
+    // Whether the last frame has been played: the page then holds it.
+    atEnd() {
+        return this.module.playfield_has_next_frame() === 0;
     }
 
+    // Renders the next frame, if there is one.
     renderNext() {
-        this.frameAddress = this.demo.playfield_next_frame();
-        this.frame += 1;
+        if (this.atEnd()) return false;
+        this.module.playfield_next_frame();
+        this.frame = this.module.playfield_shown_frame();
         this.rateFrames += 1;
+        return true;
     }
 
-    // Goes to frame n (a whole number from 0) at once and shows it.
+    // Goes to frame n at once and shows it.
     seek(n) {
-        this.demo.playfield_seek(n);
-        this.frame = n - 1;
+        this.module.playfield_seek(n);
         this.renderNext();
         this.show();
     }
 
     show() {
-        const pixels = new Uint16Array(this.demo.memory.buffer, this.frameAddress, this.rgba.length);
-        for (let i = 0; i < pixels.length; ++i) this.rgba[i] = this.table[pixels[i]];
+        const rgba = new Uint8Array(this.module.memory.buffer, this.module.playfield_rgba(), this.image.data.length);
+        this.image.data.set(rgba);
         this.context.putImageData(this.image, 0, 0);
-        this.status.effect.textContent = this.effectName(this.demo.playfield_effect());
+        this.status.effect.textContent = this.demo.entries[this.module.playfield_effect()].name;
         this.status.frame.textContent = ` \u00b7 frame ${this.frame}`;
         this.onShow(this.frame);
         this.showAddress();
@@ -131,7 +179,7 @@ class Player {
     // The address names the frame shown while paused, and none while playing.
     showAddress() {
         const page = `${location.pathname}${location.search}`;
-        const address = this.paused && this.frame >= 0 ? `${page}#frame=${this.frame}` : page;
+        const address = this.paused && this.frame !== undefined ? `${page}#frame=${this.frame}` : page;
         if (address !== `${page}${location.hash}`) history.replaceState(null, '', address);
     }
 
@@ -148,21 +196,25 @@ class Player {
     }
 
     showRateText() {
-        const rate = this.paused ? 'paused' : this.rate === undefined ? '' : `${this.rate.toFixed(1)} fps`;
+        const paused = this.atEnd() ? 'paused at the last frame' : 'paused';
+        const rate = this.paused ? paused : this.rate === undefined ? '' : `${this.rate.toFixed(1)} fps`;
         this.status.rate.textContent = rate && ` \u00b7 ${rate}`;
     }
 
     tick(now) {
         if (!this.paused) {
             const due = this.pacer.framesDue(now);
-            for (let i = 0; i < due; ++i) this.renderNext();
-            if (due > 0) this.show();
+            let rendered = 0;
+            while (rendered < due && this.renderNext()) rendered += 1;
+            if (rendered < due) this.setPaused(true);
+            if (rendered > 0) this.show();
         }
         this.showRate(now);
     }
 
+    // Pauses or plays on; past the last frame the page stays paused.
     setPaused(paused) {
-        this.paused = paused;
+        this.paused = paused || this.atEnd();
         this.pacer.reset();
         this.rateSince = undefined;
         this.rate = undefined;
@@ -171,8 +223,7 @@ class Player {
     }
 
     step() {
-        if (!this.paused) return;
-        this.renderNext();
+        if (!this.paused || !this.renderNext()) return;
         this.show();
     }
 
@@ -180,10 +231,11 @@ class Player {
     showFrame(n) {
         this.setPaused(true);
         this.seek(n);
+        this.setPaused(true);
     }
 
     save() {
-        if (this.frame < 0) return;
+        if (this.frame === undefined) return;
         const name = `playfield-frame-${String(this.frame).padStart(6, '0')}.png`;
         this.canvas.toBlob((png) => {
             const link = document.createElement('a');
@@ -195,12 +247,22 @@ class Player {
     }
 }
 
-// The canvas at the largest whole multiple of its size, in device pixels,
-// that fits the stage; never below its own size.
+// The canvas at the largest whole multiple of its size in device pixels
+// that fits the room it has, never below its own size: the stage's width,
+// and the height the page's other parts leave (the stage's own, in full
+// screen). On a tall, narrow screen the stage is then just as tall as the
+// picture, and the bar and the status come right below it.
 function fitCanvas(canvas, stage) {
     const ratio = window.devicePixelRatio || 1;
+    let height = stage.clientHeight;
+    if (document.fullscreenElement !== stage) {
+        height = document.documentElement.clientHeight;
+        for (const part of document.body.children) {
+            if (part !== stage) height -= part.getBoundingClientRect().height;
+        }
+    }
     const factor = Math.max(1, Math.floor(Math.min((stage.clientWidth * ratio) / canvas.width,
-                                                   (stage.clientHeight * ratio) / canvas.height)));
+                                                   (height * ratio) / canvas.height)));
     canvas.style.width = `${(canvas.width * factor) / ratio}px`;
     canvas.style.height = `${(canvas.height * factor) / ratio}px`;
 }
@@ -212,99 +274,98 @@ function toggleFullscreen(stage) {
     change.catch(() => {});
 }
 
-// The playlist's entries, as the module gives them: each entry's effect,
-// its first frame within a cycle and its frames.
-function playlistOf(demo, player) {
-    const entries = [];
-    for (let entry = 0, start = 0; ; ++entry) {
-        const frames = demo.playfield_entry_frames(entry);
-        if (frames === 0) return entries;
-        entries.push({ name: player.effectName(entry), start, frames });
-        start += frames;
-    }
-}
-
-// Where frame n stands in a playlist of `entries`: the first frame of its
-// cycle, the entry that plays it and how many frames into that entry.
-function placeOf(entries, n) {
-    const cycle = entries.at(-1).start + entries.at(-1).frames;
-    const inCycle = n % cycle;
-    const index = entries.findIndex((entry) => inCycle < entry.start + entry.frames);
-    return { cycleStart: n - inCycle, index, inEntry: inCycle - entries[index].start };
-}
-
-// Where each seeking key goes from frame n, and whether it does only while paused.
-function seekKeys(entries) {
-    const entryStart = (n) => n - placeOf(entries, n).inEntry;
-    const previous = (n) => entries[(placeOf(entries, n).index + entries.length - 1) % entries.length];
-    return {
-        PageDown: { pausedOnly: false, to: (n) => entryStart(n) + entries[placeOf(entries, n).index].frames },
-        PageUp: { pausedOnly: false, to: (n) => entryStart(n) - previous(n).frames },
-        Home: { pausedOnly: false, to: () => 0 },
-        ArrowRight: { pausedOnly: true, to: (n) => n + kFramesPerSecond },
-        ArrowLeft: { pausedOnly: true, to: (n) => n - kFramesPerSecond },
-        '.': { pausedOnly: true, to: (n) => n + 1 },
-        ',': { pausedOnly: true, to: (n) => n - 1 },
-    };
-}
-
 // The bar of one cycle: a chapter for each entry, named for its effect and
-// its length, sized by its frames, and the playhead at the frame shown.
+// its length, sized by its frames, and the playhead at the frame shown. A
+// chapter too narrow for its label shows the effect's number alone, or
+// nothing; its title keeps the whole.
 class ChapterBar {
-    constructor(element, playhead, entries) {
+    constructor(element, playhead, demo) {
         this.playhead = playhead;
-        this.entries = entries;
-        this.chapters = entries.map((entry) => {
+        this.demo = demo;
+        this.chapters = demo.entries.map((entry) => {
             const chapter = document.createElement('div');
-            const seconds = (entry.frames / kFramesPerSecond).toFixed(1);
+            const seconds = (entry.frames / demo.framesPerSecond).toFixed(1);
             chapter.className = 'chapter';
             chapter.style.flex = `${entry.frames} 1 0`;
-            chapter.textContent = `${entry.name} \u00b7 ${seconds} s`;
             chapter.title = `${entry.name}: frames ${entry.start}-${entry.start + entry.frames - 1} of each cycle ` +
                 `(${entry.frames} frames, ${seconds} s)`;
+            chapter.labels = [`${entry.name} \u00b7 ${seconds} s`, entry.name, entry.name.match(/\d+$/)?.[0], '']
+                .filter((label) => label !== undefined);
             element.insertBefore(chapter, playhead);
             return chapter;
         });
     }
 
+    // Each chapter's longest label that fits it.
+    fitLabels() {
+        for (const chapter of this.chapters) {
+            for (const label of chapter.labels) {
+                chapter.textContent = label;
+                if (chapter.scrollWidth <= chapter.clientWidth) break;
+            }
+        }
+    }
+
     show(n) {
-        const { index, inEntry } = placeOf(this.entries, Math.max(n, 0));
-        const chapter = this.chapters[index];
+        if (n === undefined) return;
+        const { entry, frame } = this.demo.placeOf(n);
+        const chapter = this.chapters[entry];
         this.chapters.forEach((other) => other.classList.toggle('playing', other === chapter));
-        this.playhead.style.left = `${chapter.offsetLeft + (inEntry / this.entries[index].frames) * chapter.offsetWidth}px`;
+        const along = frame / this.demo.entries[entry].frames;
+        this.playhead.style.left = `${chapter.offsetLeft + along * chapter.offsetWidth}px`;
     }
 
     // The frame of the cycle holding frame n under the pointer at clientX:
     // in the chapter under it, or the nearest one.
     frameAt(clientX, n) {
         let nearest;
-        this.chapters.forEach((chapter, index) => {
+        this.chapters.forEach((chapter, entry) => {
             const box = chapter.getBoundingClientRect();
             const distance = Math.max(box.left - clientX, clientX - box.right, 0);
-            if (!nearest || distance < nearest.distance) nearest = { index, box, distance };
+            if (!nearest || distance < nearest.distance) nearest = { entry, box, distance };
         });
-        const entry = this.entries[nearest.index];
         const x = clientX - nearest.box.left;
-        const inEntry = x <= kSnapPixels ? 0 : Math.min(entry.frames - 1, Math.floor((x / nearest.box.width) * entry.frames));
-        return placeOf(this.entries, Math.max(n, 0)).cycleStart + entry.start + inEntry;
+        const frames = this.demo.entries[nearest.entry].frames;
+        const frame = x <= kSnapPixels ? 0 : Math.floor((x / nearest.box.width) * frames);
+        return this.demo.frameInCycle(n ?? 0, nearest.entry, frame);
     }
 }
 
-// The frame the address names, if it names one.
-function frameInAddress() {
-    const named = /^#frame=(\d+)$/.exec(location.hash);
-    const frame = named ? Number(named[1]) : NaN;
-    return Number.isSafeInteger(frame) ? frame : undefined;
+// What the address asks for: { frame } where its #frame= names a frame from
+// 0 to `lastFrame`, { refused } with the reason where it names none, and
+// nothing where it has no #frame=.
+function addressedFrame(lastFrame) {
+    const kName = '#frame=';
+    if (!location.hash.startsWith(kName)) return {};
+    const value = location.hash.slice(kName.length);
+    const shown = value.length > 24 ? `${value.slice(0, 24)}\u2026` : value;
+    const frame = /^\d+$/.test(value) ? Number(value) : NaN;
+    if (!(frame <= lastFrame)) return { refused: `#frame=${shown} names no frame from 0 to ${lastFrame}` };
+    return { frame };
 }
 
 // What the page needs of the module: its memory and its functions.
 const kExports = {
     memory: WebAssembly.Memory,
     playfield_next_frame: Function,
-    playfield_seek: Function,
+    playfield_has_next_frame: Function,
+    playfield_shown_frame: Function,
     playfield_effect: Function,
+    playfield_rgba: Function,
+    playfield_seek: Function,
+    playfield_frames_per_second: Function,
+    playfield_last_frame: Function,
+    playfield_entry_count: Function,
     playfield_effect_name: Function,
     playfield_entry_frames: Function,
+    playfield_entry_start: Function,
+    playfield_place_entry: Function,
+    playfield_place_frame: Function,
+    playfield_frame_in_cycle: Function,
+    playfield_seek_count: Function,
+    playfield_seek_name: Function,
+    playfield_seek_target: Function,
+    playfield_seeks_while_paused: Function,
 };
 
 async function loadDemo() {
@@ -314,7 +375,7 @@ async function loadDemo() {
     for (const [name, kind] of Object.entries(kExports)) {
         if (!(instance.exports[name] instanceof kind)) throw new Error(`playfield.wasm exports no ${name}`);
     }
-    return instance.exports;
+    return new Demo(instance.exports);
 }
 
 async function main() {
@@ -324,6 +385,7 @@ async function main() {
         effect: document.getElementById('effect'),
         frame: document.getElementById('frame'),
         rate: document.getElementById('rate'),
+        notice: document.getElementById('notice'),
     };
     const buttons = {
         pause: document.getElementById('pause'),
@@ -332,10 +394,19 @@ async function main() {
         save: document.getElementById('save'),
     };
 
-    fitCanvas(canvas, stage);
-    new ResizeObserver(() => fitCanvas(canvas, stage)).observe(stage);
-    window.addEventListener('resize', () => fitCanvas(canvas, stage));
+    const fit = () => fitCanvas(canvas, stage);
+    fit();
+    const layout = new ResizeObserver(fit);
+    for (const part of document.body.children) layout.observe(part);
+    window.addEventListener('resize', fit);
 
+    // The page's plain script watches for playfield.js; from here on, this
+    // script says what it waits for.
+    status.effect.textContent = 'loading playfield.wasm';
+    const waiting = setTimeout(() => {
+        status.effect.textContent =
+            `loading playfield.wasm: the server has not sent it in ${kWaitingMs / 1000} s; still waiting`;
+    }, kWaitingMs);
     let demo;
     try {
         demo = await loadDemo();
@@ -343,56 +414,63 @@ async function main() {
         // From file:// the page's plain script has said why already.
         if (location.protocol !== 'file:') status.effect.textContent = `The demo could not be loaded (${error.message}).`;
         return;
+    } finally {
+        clearTimeout(waiting);
     }
     const player = new Player(demo, canvas, status);
-    const entries = playlistOf(demo, player);
-    const bar = new ChapterBar(document.getElementById('chapters'), document.getElementById('playhead'), entries);
+    const bar = new ChapterBar(document.getElementById('chapters'), document.getElementById('playhead'), demo);
     player.onShow = (n) => bar.show(n);
 
     const showPaused = () => {
         buttons.pause.textContent = player.paused ? 'Resume' : 'Pause';
-        buttons.step.disabled = !player.paused;
+        buttons.pause.disabled = player.atEnd();
+        buttons.step.disabled = !player.paused || player.atEnd();
     };
-    const togglePause = () => {
-        player.setPaused(!player.paused);
+    // Every action of the user's: it also clears what the page said of the
+    // address it was opened at.
+    const act = (action) => (...args) => {
+        status.notice.textContent = '';
+        action(...args);
         showPaused();
     };
+    const togglePause = act(() => player.setPaused(!player.paused));
+    const seekTo = act((n) => player.seek(n));
+    const fullscreen = () => toggleFullscreen(stage);
+    const save = () => player.save();
     buttons.pause.addEventListener('click', togglePause);
-    buttons.step.addEventListener('click', () => player.step());
-    buttons.fullscreen.addEventListener('click', () => toggleFullscreen(stage));
-    buttons.save.addEventListener('click', () => player.save());
-    showPaused();
+    buttons.step.addEventListener('click', act(() => player.step()));
+    buttons.fullscreen.addEventListener('click', fullscreen);
+    buttons.save.addEventListener('click', save);
+    canvas.addEventListener('click', togglePause);
+    document.addEventListener('fullscreenchange', fit);
 
-    const seekTo = (n) => player.seek(Math.min(Math.max(n, 0), Number.MAX_SAFE_INTEGER));
-    const showAddressedFrame = () => {
-        const frame = frameInAddress();
-        if (frame === undefined) return;
-        player.showFrame(frame);
-        showPaused();
+    // A page opened at an address that names no frame starts at frame 0,
+    // and one whose address changes to such stays where it is; both say why.
+    const showAddressedFrame = (opened) => {
+        const { frame, refused } = addressedFrame(demo.lastFrame);
+        if (frame !== undefined) {
+            act((n) => player.showFrame(n))(frame);
+        } else if (refused) {
+            status.notice.textContent = ` \u00b7 ${opened ? 'started at frame 0' : 'stayed where it was'}: ${refused}`;
+            player.showAddress();
+        }
     };
 
+    const actions = { pause: togglePause, 'full screen': fullscreen, save };
     // The keys act on key down, the seeking ones again while held; a
     // button with the focus must not act again on the key's release.
-    const actions = {
-        ' ': togglePause,
-        f: () => toggleFullscreen(stage),
-        F: () => toggleFullscreen(stage),
-        F12: () => player.save(),
-    };
-    const seeking = seekKeys(entries);
-    for (const [key, { pausedOnly, to }] of Object.entries(seeking)) {
-        actions[key] = () => {
-            if (!pausedOnly || player.paused) seekTo(to(Math.max(player.frame, 0)));
-        };
-    }
     document.addEventListener('keydown', (event) => {
-        const action = actions[event.key];
-        if (!action || event.ctrlKey || event.altKey || event.metaKey) return;
+        const key = kKeys[event.key];
+        if (key === undefined || event.ctrlKey || event.altKey || event.metaKey) return;
         event.preventDefault();
-        if (!event.repeat || event.key in seeking) action();
+        if (key.action) {
+            if (!event.repeat) actions[key.action]();
+        } else if (player.paused || !demo.seeksWhilePaused(key.seek)) {
+            seekTo(demo.seekTarget(key.seek, player.frame ?? 0));
+        }
     });
     document.addEventListener('keyup', (event) => {
-        if (actions[event.key]) event.preventDefault();
+        if (kKeys[event.key] !== undefined) event.preventDefault();
     });
 
     // A press on the bar goes to the frame under the pointer, and so does
@@ -406,24 +484,27 @@ async function main() {
     chapters.addEventListener('pointermove', (event) => {
         if (chapters.hasPointerCapture(event.pointerId)) seekTo(bar.frameAt(event.clientX, player.frame));
     });
-    new ResizeObserver(() => bar.show(player.frame)).observe(chapters);
+    new ResizeObserver(() => {
+        bar.fitLabels();
+        bar.show(player.frame);
+    }).observe(chapters);
 
-    showAddressedFrame();
-    window.addEventListener('hashchange', showAddressedFrame);
+    showAddressedFrame(true);
+    window.addEventListener('hashchange', () => showAddressedFrame(false));
+    showPaused();
 
     if (new URLSearchParams(location.search).has('test')) {
         window.playfieldTest = {
             FramePacer,
-            showFrame: (n) => {
-                player.showFrame(n);
-                showPaused();
-            },
+            showFrame: (n) => act((frame) => player.showFrame(frame))(n),
             frame: () => player.frame,
         };
     }
 
     const animate = (now) => {
+        const wasPaused = player.paused;
         player.tick(now);
+        if (player.paused !== wasPaused) showPaused();
         requestAnimationFrame(animate);
     };
     requestAnimationFrame(animate);

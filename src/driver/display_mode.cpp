@@ -1,4 +1,5 @@
-// Reading and naming a framebuffer's display mode.
+// Reading and naming a framebuffer's display mode, and the check of the
+// demo's own.
 #include "driver/display_mode.h"
 
 #include "any_display/colour_ramps.h"
@@ -51,6 +52,34 @@ void DescribeChannels(MessageLine& line, const PixelFormat& f) {
     line << "red " << f.red.offset << "/" << f.red.length << ", green " << f.green.offset << "/" << f.green.length
          << ", blue " << f.blue.offset << "/" << f.blue.length;
 }
+
+// A mode as the check compares it.
+struct Mode {
+    unsigned width, height, bits_per_pixel;
+    PixelChannel red, green, blue;
+    unsigned line_bytes;
+    unsigned pan_x, pan_y;
+};
+
+constexpr Mode kDemoMode = {
+    kScreenWidth,         kScreenHeight,          kDemoPixelFormat.bits_per_pixel, kDemoPixelFormat.red,
+    kDemoPixelFormat.green, kDemoPixelFormat.blue, kScreenStrideBytes,              0,
+    0,
+};
+
+bool SameMode(const Mode& a, const Mode& b) {
+    return a.width == b.width && a.height == b.height && a.bits_per_pixel == b.bits_per_pixel && a.red == b.red &&
+           a.green == b.green && a.blue == b.blue && a.line_bytes == b.line_bytes && a.pan_x == b.pan_x &&
+           a.pan_y == b.pan_y;
+}
+
+void Describe(MessageLine& line, const Mode& m) {
+    line << m.width << "x" << m.height << " at " << m.bits_per_pixel << " bpp (red " << m.red.offset << "/"
+         << m.red.length << ", green " << m.green.offset << "/" << m.green.length << ", blue " << m.blue.offset
+         << "/" << m.blue.length << "), " << m.line_bytes << "-byte lines";
+    if (m.pan_x != 0 || m.pan_y != 0) line << ", panned to " << m.pan_x << "," << m.pan_y;
+}
+
 
 }  // namespace
 
@@ -138,4 +167,20 @@ void AppendPixelFormatName(MessageLine& line, const PixelFormat& format) {
     name[runs] = '\0';
     line << name;
     for (int r = 0; r < runs; ++r) line << lengths[r];
+}
+
+
+bool FramebufferModeMatches(const fb_var_screeninfo& variable, const fb_fix_screeninfo& fixed,
+                            MessageLine& complaint) {
+    const Mode found = {
+        variable.xres,          variable.yres,       variable.bits_per_pixel, ChannelOf(variable.red),
+        ChannelOf(variable.green), ChannelOf(variable.blue), fixed.line_length,    variable.xoffset,
+        variable.yoffset,
+    };
+    if (SameMode(found, kDemoMode)) return true;
+    complaint << "the display is in mode ";
+    Describe(complaint, found);
+    complaint << "; the demo needs ";
+    Describe(complaint, kDemoMode);
+    return false;
 }

@@ -1,5 +1,5 @@
 // The display modes the demo can be drawn in, from what a Linux
-// framebuffer reports: every packed-pixel true-colour or direct-colour
+// framebuffer reports, and the one mode the demo's own programs draw in: every packed-pixel true-colour or direct-colour
 // mode of 16, 24 or 32 bits per pixel, with its channels where the
 // variable screen information puts them, its line length from the fixed
 // information and its visible area, of at least the demo's 320x240, at
@@ -32,3 +32,12 @@ bool ReadDisplayMode(const fb_var_screeninfo& variable, const fb_fix_screeninfo&
 // letter's width after the letters, X for bits of no channel: RGB565,
 // XRGB8888, XBGR2101010, RGB888.
 void AppendPixelFormatName(MessageLine& line, const PixelFormat& format);
+
+// The check every device program that draws the demo's own mode makes: the
+// size of screen/screen.h in the demo's pixel format, its line length, the
+// visible picture at the start of the device memory. True when the
+// device's mode is the demo's; otherwise false, with one line (without a
+// newline) appended to `complaint` naming the mode found and the mode
+// needed.
+bool FramebufferModeMatches(const fb_var_screeninfo& variable, const fb_fix_screeninfo& fixed,
+                            MessageLine& complaint);

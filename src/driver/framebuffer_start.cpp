@@ -2,7 +2,7 @@
 #include "driver/framebuffer_start.h"
 
 #include "driver/error_text.h"
-#include "driver/framebuffer_mode.h"
+#include "driver/display_mode.h"
 #include "driver/kernel_result.h"
 #include "screen/screen.h"
 

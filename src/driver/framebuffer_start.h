@@ -1,7 +1,7 @@
 // The start-up every device program runs, written once: open the device
 // with O_RDWR alone, ask it what it is and for its mode; then, for the
 // programs that draw the demo's own mode, apply the mode check
-// (driver/framebuffer_mode.h) and the size rule
+// (driver/display_mode.h) and the size rule
 // (driver/framebuffer_memory.h), reserve a regular file's blocks and map
 // one frame. It makes its calls through a table, which the Linux programs
 // fill with the C library's calls and the GP2X program with its direct

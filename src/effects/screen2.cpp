@@ -36,7 +36,8 @@ void ScrollStep() { kScroll.step(scrollbuffer, image_table.font1, TransTable1); 
 void PlaceWindows() { PlaceOrbitWindows(m.layers, CX - 160, CY - 120); }
 
 // The layers take the radius; every 21st frame it steps, turning at its
-// ends. (Inlined, the frame's code is what it is without the skip.)
+// ends. A step the frame and the skip share is inlined into both, so that
+// sharing it costs the frame nothing.
 [[gnu::always_inline]] inline void Breathe() {
     for (OrbitLayer& layer : m.layers) layer.len = m.lenall;
     m.l += 1;

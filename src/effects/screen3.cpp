@@ -39,8 +39,8 @@ void ScrollStep() { kScroll.step(scrollbuffer, image_table.font1, TransTable1); 
 // The radius the layers take after the frame.
 void TakeBlurRadius() { m.lenall = (SinIntTable[m.focus >> 2] * 15) >> 10; }
 
-// (Inlined, as Focus() is, the frame's code is what it is without the
-// skip.)
+// The windows' corners about the wandering centre. Inlined, as Focus()
+// is: a step the frame and the skip share costs the frame nothing.
 [[gnu::always_inline]] inline void PlaceWindows() {
     const std::int32_t centre_x = ((SinIntTable[m.master_angle] * m.l) >> 10) + CX - 160;
     const std::int32_t centre_y = ((CosIntTable[m.master_angle] * m.l) >> 10) + CY - 120;

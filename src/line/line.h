@@ -11,7 +11,13 @@
 // chosen once, at start-up (line_dispatch.cpp).
 #pragma once
 
+#include "screen/screen.h"
+
 #include <cstdint>
+
+// The length of a Line, in pixels: a whole row of the screen.
+inline constexpr int kLinePixels = 320;
+static_assert(kLinePixels == kScreenWidth, "a primitive processes one whole row of the screen");
 
 // The four kinds of primitive.
 using LineBlend = int(std::uint16_t* dst, const std::uint16_t* a, const std::uint16_t* b);

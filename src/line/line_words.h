@@ -7,6 +7,8 @@
 // Compilers turn each call into one load or store.
 #pragma once
 
+#include "line/line.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +16,6 @@
 static_assert(std::endian::native == std::endian::little,
               "the pixel at the lower address must land in the low half of a word");
 
-inline constexpr int kLinePixels = 320;
 inline constexpr int kLineWords = kLinePixels / 2;
 
 // Per 16-bit pixel, for the vector forms too: the lowest bit of each

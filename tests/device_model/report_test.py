@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """tools/device-model/report/report.py without a build or a run of the model: the
 values it refuses before anything is built, and in what words; the fit of
-the row change against plain four-layer means of the test's own; and a run
-under stand-ins for qemu-arm and nm, whose result is never an earlier run's.
+the row change against plain four-layer means of the test's own; the stamp
+of every block, which names the version measured and a tree with changes
+not committed; and a run under stand-ins for qemu-arm and nm, whose result
+is never an earlier run's.
 
     report_test.py
 """
@@ -55,17 +57,20 @@ class Values(unittest.TestCase):
                 self.assertEqual(said.getvalue(), f"report.py: {fault.format(limit=limit, above=limit + 1)}\n")
 
     def test_a_whole_number_is_decimal(self):
-        frames, prices, sensitivity = report.read_arguments(["--frames", "022", "fill=022", "row_bytes=0004096",
-                                                             "banks=08", "row=0"])
+        frames, prices, sensitivity, docs = report.read_arguments(["--frames", "022", "fill=022",
+                                                                   "row_bytes=0004096", "banks=08", "row=0"])
         self.assertEqual(frames, 22)
         self.assertEqual(prices, {"fill": "22", "row_bytes": "4096", "banks": "8", "row": "0"})
         self.assertFalse(sensitivity)
+        self.assertFalse(docs)
 
     def test_the_limits_are_those_of_the_programs_and_the_model(self):
         limit = report.frames_limit()
-        frames, prices, _ = report.read_arguments(["--frames", str(limit), "banks=16", "row_bytes=4",
-                                                   "replacement=round-robin", "fb_map=cached", "--sensitivity"])
+        frames, prices, sensitivity, docs = report.read_arguments(
+            ["--frames", str(limit), "banks=16", "row_bytes=4", "replacement=round-robin", "fb_map=cached",
+             "--sensitivity", "--docs"])
         self.assertEqual(frames, limit)
+        self.assertTrue(sensitivity and docs)
         self.assertEqual(prices, {"banks": "16", "row_bytes": "4", "replacement": "round-robin", "fb_map": "cached"})
 
 
@@ -114,6 +119,34 @@ class RowChangeFit(unittest.TestCase):
             with self.subTest(name), self.assertRaises(SystemExit) as refused:
                 self.fit(mean_at)
             self.assertIn(words, str(refused.exception))
+
+
+class Stamps(unittest.TestCase):
+    COLUMNS = "cycles reads reads_changing_row dcache_fills written_words written_back_words read_wait write_wait"
+
+    @classmethod
+    def run_of(cls, windows, cycles):
+        counts = f"# branch=2 row=111\n# {cls.COLUMNS}\n" + "".join(f"{c} 40 4 40 400 100 9000 900\n" for c in cycles)
+        return report.Run(counts, windows, None)
+
+    def test_every_block_names_the_version_measured_and_a_dirty_tree(self):
+        plain = self.run_of([report.Window("plain8", 1, 0, 1), report.Window("plain4", 1, 1, 1)], [5_000_000, 2_800_000])
+        engine = self.run_of([report.Window("screen1", 1, 0, 2)], [2_400_000, 3_400_000])
+        cases = [("v1.2-3-gabc1234", False), ("abc1234", False), ("abc1234-dirty", True), ("unknown", False)]
+        for described, dirty in cases:
+            with self.subTest(described):
+                blocks = report.main_blocks(111, plain, engine, [True, False], described, 130)
+                self.assertEqual(list(blocks), ["model-calibration", "model-engine"])
+                for name, block in blocks.items():
+                    self.assertIn("\n    branch=2 row=111\n", block, "the pricing beside the figures")
+                    stamp = block.splitlines()[-1]
+                    self.assertRegex(stamp, rf"^Measured at `{described}` on .+ \(\d+ cores\), "
+                                            r"\d{4}-\d\d-\d\d, in 2 min 10 s\.")
+                    self.assertEqual("The tree held changes not committed: the build's layout, and so these "
+                                     "figures, may differ from a build of the commit." in stamp, dirty, name)
+                self.assertIn("Frames over 3.33 M cycles (below 60 frames per second): 1 of 2.",
+                              blocks["model-engine"])
+                self.assertIn("Frames that differ from the host renderer: 1.", blocks["model-engine"])
 
 
 # A stand-in for qemu-arm: announces one window of one frame, then writes

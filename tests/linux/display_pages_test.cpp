@@ -5,7 +5,8 @@
 // the vertical blank follows each pan, or precedes each frame drawn in
 // place, where the driver answers it and it was asked for; every page is
 // black before the first frame and after the last, and the pan and a
-// direct-colour mode's colour maps are put back as found.
+// direct-colour mode's colour maps are put back as found; DRM's fbdev
+// emulation is never panned.
 #include "driver/linux/display_pages.h"
 #include "tests/support/replicated_bits.h"
 
@@ -14,6 +15,7 @@
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace {
 
 // What the stand-in device is and what it was asked.
 struct StandIn {
+    fb_fix_screeninfo fixed{};
     fb_var_screeninfo variable{};
     DisplayMode mode;
     bool answers_blank = true;
@@ -94,6 +97,12 @@ StandIn With(StandIn d, void (*change)(StandIn&)) {
     return d;
 }
 
+// The same display as DRM's fbdev emulation of the card `driver` names.
+StandIn Emulated(StandIn d, const char* id) {
+    std::snprintf(d.fixed.id, sizeof d.fixed.id, "%s", id);
+    return d;
+}
+
 // Whether the visible area of the pages drawn at `drawn` is black.
 bool Black(const unsigned long (&drawn)[2]) {
     for (const unsigned long page : drawn)
@@ -134,7 +143,7 @@ TEST_P(Pages, PresentEachFrameAsTheDriverAllowsAndPutTheDisplayBack) {
     const PagesCase& c = GetParam();
     device = c.stand_in;
     DisplayPages pages;
-    ASSERT_EQ(pages.Open(kStandInCalls, 3, device.variable, device.mode, c.wait_for_blank), "");
+    ASSERT_EQ(pages.Open(kStandInCalls, 3, device.fixed, device.variable, device.mode, c.wait_for_blank), "");
     EXPECT_EQ(pages.Presentation(), c.presentation);
     EXPECT_EQ(device.mapped, c.mapped);
     device.asked.clear();  // what Open asked to learn of the driver
@@ -172,6 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
                   2 * kPage, {kPage, 0}, {"pan 0", "pan 240", "pan 0", "pan 0"}},
         PagesCase{"one page and the vertical blank", Display(240), true, "drawn in place after vertical blank",
                   kPage, {0, 0}, {"blank", "blank"}},
+        PagesCase{"DRM's emulation with room for two pages", Emulated(Display(480), "virtio_gpudrmfb"), true,
+                  "DRM's fbdev emulation, drawn in place after vertical blank", kPage, {0, 0}, {"blank", "blank"}},
+        PagesCase{"DRM's emulation of a card without the vertical blank", With(Emulated(Display(480), "i915drmfb"),
+                                                                               [](StandIn& d) {
+                                                                                   d.answers_blank = false;
+                                                                               }),
+                  true, "DRM's fbdev emulation, drawn in place", kPage, {0, 0}, {}},
+        PagesCase{"a name that only holds drmfb", Emulated(Display(480), "drmfb_old"), true,
+                  "double-buffered by panning at vertical blank", 2 * kPage, {kPage, 0},
+                  {"pan 0", "pan 240", "blank", "pan 0", "blank", "pan 0"}},
         PagesCase{"room for two pages, but no panning", With(Display(480), [](StandIn& d) {
                       d.mode.y_pan_step = 0;
                   }),
@@ -208,14 +227,14 @@ TEST(OverflowingPages, AreNotTakenForTwo) {
     device.mode.line_bytes = 4294967295u;
     device.mode.memory_bytes = 4294967295u;
     DisplayPages pages;
-    ASSERT_EQ(pages.Open(kStandInCalls, 3, device.variable, device.mode, false), "");
+    ASSERT_EQ(pages.Open(kStandInCalls, 3, device.fixed, device.variable, device.mode, false), "");
     EXPECT_EQ(pages.Presentation(), "drawn in place");
 }
 
 TEST(DirectColourPages, LoadLinearMapsWhilePlayingAndPutTheFoundOnesBack) {
     device = With(Display(240), [](StandIn& d) { d.mode.format.direct_colour = true; });
     DisplayPages pages;
-    ASSERT_EQ(pages.Open(kStandInCalls, 3, device.variable, device.mode, false), "");
+    ASSERT_EQ(pages.Open(kStandInCalls, 3, device.fixed, device.variable, device.mode, false), "");
     ASSERT_EQ(pages.Start(), "");
     // The widest channel is green's 6 bits: 64 entries, red's 32 of them
     // its own and the rest its full value.
@@ -230,7 +249,7 @@ TEST(DirectColourPages, LoadLinearMapsWhilePlayingAndPutTheFoundOnesBack) {
 TEST(FailingPages, SayWhatFailedInOneLine) {
     device = With(Display(480), [](StandIn& d) { d.pans = false; });
     DisplayPages pages;
-    ASSERT_EQ(pages.Open(kStandInCalls, 3, device.variable, device.mode, false), "");
+    ASSERT_EQ(pages.Open(kStandInCalls, 3, device.fixed, device.variable, device.mode, false), "");
     EXPECT_EQ(pages.Start(), "cannot pan the display: Invalid argument");
 }
 

@@ -89,11 +89,11 @@ class Release(unittest.TestCase):
         return self.name(f"-linux-{board.machine}")
 
     def expected_listings(self):
+        gp2x, web = self.name("-gp2x"), self.name("-web")
         listings = {
-            self.name("-gp2x.zip"): [("playfield/", FOLDER), ("playfield/README.txt", TEXT),
-                                     ("playfield/playfield.gpe", PROGRAM)],
-            self.name("-web.zip"): [("playfield/", FOLDER)] + [
-                (f"playfield/{page}", TEXT) for page in sorted(["README.txt", *self.page_files()])],
+            gp2x + ".zip": [(gp2x + "/", FOLDER), (gp2x + "/README.txt", TEXT), (gp2x + "/playfield.gpe", PROGRAM)],
+            web + ".zip": [(web + "/", FOLDER)] + [
+                (f"{web}/{page}", TEXT) for page in sorted(["README.txt", *self.page_files()])],
         }
         for board in package.BOARDS:
             folder = self.board_folder(board)
@@ -141,7 +141,7 @@ class Release(unittest.TestCase):
                                              (self.epoch, 0, 0, "", ""), member.name)
 
     def test_the_readmes_name_the_version_and_the_boards(self):
-        gp2x = zip_member(self.files[self.name("-gp2x.zip")], "playfield/README.txt").decode()
+        gp2x = zip_member(self.files[self.name("-gp2x.zip")], self.name("-gp2x/README.txt")).decode()
         self.assertIn(f"Playfield {self.version} for the GP2X", gp2x)
         for board in package.BOARDS:
             with self.subTest(machine=board.machine):
@@ -152,7 +152,7 @@ class Release(unittest.TestCase):
                 self.assertNotIn("$", readme)
 
     def test_the_gpe_is_the_one_the_gp2x_tests_checked(self):
-        gpe = zip_member(self.files[self.name("-gp2x.zip")], "playfield/playfield.gpe")
+        gpe = zip_member(self.files[self.name("-gp2x.zip")], self.name("-gp2x/playfield.gpe"))
         self.assertEqual(hashlib.sha256(gpe).hexdigest(),
                          hashlib.sha256((BUILDS / package.GP2X.preset / package.GP2X.path).read_bytes()).hexdigest())
         self.carries_the_version(gpe)
@@ -163,8 +163,8 @@ class Release(unittest.TestCase):
         self.assertEqual(sorted(self.page_files()), ["index.html", "playfield.js", "playfield.wasm"])
         for page in self.page_files():
             with self.subTest(page=page):
-                self.assertEqual(zip_member(web, f"playfield/{page}"), (site / page).read_bytes())
-        readme = zip_member(web, "playfield/README.txt").decode()
+                self.assertEqual(zip_member(web, self.name(f"-web/{page}")), (site / page).read_bytes())
+        readme = zip_member(web, self.name("-web/README.txt")).decode()
         self.assertIn(f"Playfield {self.version} for web browsers", readme)
         self.assertNotIn("$", readme)
 

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# scripts/require-packages.sh against stand-ins for dpkg-query, apt-get, id
-# and sleep on PATH: what it says and what it asks apt-get for, with the
-# locks free, the package lists' lock held for a while and held for good,
-# and apt-get install failing (as it does once it has waited for the
-# package system's lock in vain). The stand-in apt-get says what apt 2.6
-# says of a held lock.
+# scripts/require-packages.sh against stand-ins for dpkg-query, apt-get, id,
+# sleep and node on PATH: what it says and what it asks apt-get for, with
+# the locks free, the package lists' lock held for a while and held for
+# good, and apt-get install failing (as it does once it has waited for the
+# package system's lock in vain); and, run as a program, the packages of
+# the presets it is given, every preset of CMakePresets.json among them.
+# The stand-in apt-get says what apt 2.6 says of a held lock.
 set -uo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 mkdir "$scratch/bin"
+# Every package missing, or with ALL_INSTALLED set every one installed.
 cat >"$scratch/bin/dpkg-query" <<'STANDIN'
 #!/bin/sh
-exit 1
+[ -n "${ALL_INSTALLED:-}" ] || exit 1
+echo "install ok installed"
+STANDIN
+cat >"$scratch/bin/node" <<'STANDIN'
+#!/bin/sh
+exit 0
 STANDIN
 cat >"$scratch/bin/id" <<'STANDIN'
 #!/bin/sh
@@ -110,6 +117,57 @@ expect "the lists held for good: installs nothing" lacks "$APT_LOG" "install"
 APT_FAILS=1 run 0 epsilon
 status=$?
 expect "install failing: status 1" [ "$status" -eq 1 ]
+
+# Runs scripts/require-packages.sh ARGUMENTS... as a program.
+run_program() {
+    : >"$APT_LOG"
+    echo 0 >"$LISTS_HELD"
+    bash "$source_dir/scripts/require-packages.sh" "$@" >"$scratch/out" 2>"$scratch/err"
+}
+pointer="playfield: 'scripts/require-packages.sh --help' shows the usage"
+
+run_program --help
+status=$?
+expect "--help: status 0" [ "$status" -eq 0 ]
+expect "--help: the usage on standard output" contains "$scratch/out" "usage: scripts/require-packages.sh PRESET..."
+expect "--help: installs nothing" [ ! -s "$APT_LOG" ]
+
+run_program
+status=$?
+expect "no preset: status 2" [ "$status" -eq 2 ]
+expect "no preset: says so, then where the usage is" \
+    [ "$(cat "$scratch/err")" = "playfield: name the presets whose packages to install, or all"$'\n'"$pointer" ]
+
+run_program gcc nonesuch
+status=$?
+expect "a name that is no preset: status 2" [ "$status" -eq 2 ]
+expect "a name that is no preset: named, then where the usage is" \
+    [ "$(cat "$scratch/err")" = "playfield: nonesuch is no preset; 'cmake --list-presets' names them"$'\n'"$pointer" ]
+expect "a name that is no preset: installs nothing" [ ! -s "$APT_LOG" ]
+
+run_program gcc clang
+status=$?
+install=$(grep -F " install " "$APT_LOG")
+expect "gcc and clang: status 0" [ "$status" -eq 0 ]
+expect "gcc and clang: one install" [ "$(grep -cF " install " "$APT_LOG")" -eq 1 ]
+for pkg in libgtest-dev libbenchmark-dev libpixman-1-dev libsdl2-dev xvfb; do
+    expect "gcc and clang: installs $pkg, once" [ "$(grep -o " $pkg\b" <<<"$install" | wc -l)" -eq 1 ]
+done
+expect "gcc and clang: no cross compiler" lacks "$APT_LOG" "g++-arm-linux-gnueabi"
+
+run_program armv4t
+install=$(grep -F " install " "$APT_LOG")
+expect "armv4t: the cross compiler and the emulators" \
+    grep -q "g++-arm-linux-gnueabi .*qemu-user .*qemu-system-arm" <<<"$install"
+expect "armv4t: not the viewer's test tools" lacks "$APT_LOG" "xvfb"
+
+mapfile -t presets < <(cd "$source_dir" && cmake --list-presets | sed -n 's/^ *"\([^"]*\)".*/\1/p')
+expect "cmake names the presets" [ "${#presets[@]}" -gt 0 ]
+for preset in "${presets[@]}" all; do
+    ALL_INSTALLED=1 run_program "$preset"
+    status=$?
+    expect "every package installed: $preset needs nothing more, status 0" [ "$status" -eq 0 ]
+done
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,8 +1,9 @@
 // The web page's module, run under Node, against the native renderer: its
 // imports (none) and exports, two whole cycles of the playlist, frame for
 // frame the same SHA-256, the playlist entries it reports in cycle order
-// with their lengths, after playfield_restart() the same frames again from
-// frame 0, and after playfield_seek(n) frame n, a billion frames in too.
+// with their lengths, the same entries where it says each frame lies,
+// after playfield_restart() the same frames again from frame 0, and after
+// playfield_seek(n) frame n, a billion frames in too.
 //
 //   node module_digests.test.mjs PLAYFIELD.wasm PLAYFIELD-RENDER
 import assert from 'node:assert/strict';
@@ -73,11 +74,17 @@ function runs(values) {
 const native = await nativeDigests(['--cycles', String(kCycles)]);
 const played = moduleFrames(native.length);
 
-test('the module imports nothing and exports its memory and the six functions', () => {
+test('the module imports nothing and exports its memory and its functions', () => {
     assert.deepEqual(WebAssembly.Module.imports(wasm), []);
     assert.deepEqual(WebAssembly.Module.exports(wasm).map(({ name, kind }) => `${kind} ${name}`).sort(), [
-        'function playfield_effect', 'function playfield_effect_name', 'function playfield_entry_frames',
-        'function playfield_next_frame', 'function playfield_restart', 'function playfield_seek', 'memory memory']);
+        'function playfield_effect', 'function playfield_effect_name', 'function playfield_entry_count',
+        'function playfield_entry_frames', 'function playfield_entry_start', 'function playfield_frame_in_cycle',
+        'function playfield_frames_per_second', 'function playfield_has_next_frame', 'function playfield_last_frame',
+        'function playfield_next_frame', 'function playfield_place_cycle_start', 'function playfield_place_entry',
+        'function playfield_place_entry_start', 'function playfield_place_frame', 'function playfield_restart',
+        'function playfield_rgba', 'function playfield_seek', 'function playfield_seek_count',
+        'function playfield_seek_name', 'function playfield_seek_target', 'function playfield_seeks_while_paused',
+        'function playfield_shown_frame', 'memory memory']);
 });
 
 test('two cycles of the module are the native frames, bit for bit', () => {
@@ -93,6 +100,12 @@ test('the module reports the playlist entries 0 to 4 in order, the same in both 
     assert.equal(perCycle, 5);
     entryRuns.forEach(([entry], i) => assert.equal(entry, i % perCycle, `run ${i}`));
     assert.deepEqual(entryRuns.slice(perCycle), entryRuns.slice(0, perCycle));
+});
+
+test('where the module says a frame lies is the entry that played it', () => {
+    const placed = played.entries.map((_, n) => demo.playfield_place_entry(n));
+    const n = placed.findIndex((entry, i) => entry !== played.entries[i]);
+    assert.equal(n, -1, `frame ${n}: placed in entry ${placed[n]}, played by entry ${played.entries[n]}`);
 });
 
 test('each entry has a name of its own', () => {

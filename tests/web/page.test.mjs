@@ -34,13 +34,15 @@ const kContentTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javasc
 
 // The folder as any static web server serves it; `replaced` maps a path
 // to what is served in its place: the bytes, { body, type } for bytes of
-// another type, or null for a file that is missing.
+// another type, null for a file that is missing, or a promise for a file
+// held back until the promise settles.
 function serveFolder(dir, replaced = {}) {
     const server = createServer(async (request, response) => {
         const path = normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
         const file = join(dir, path.endsWith('/') ? `${path}index.html` : path);
         try {
-            const replacement = replaced[path];
+            if (replaced[path] instanceof Promise) await replaced[path];
+            const replacement = replaced[path] instanceof Promise ? undefined : replaced[path];
             if (replacement === null) throw new Error('missing');
             const { body, type } = replacement?.type ? replacement : {
                 body: replacement ?? await readFile(file),
@@ -279,6 +281,78 @@ test('the address names the frame while paused, and none while playing', async (
     assert.equal(await hash(), `#frame=${await shownFrame()}`);
 });
 
+const kLastFrame = 2 ** 53 - 1;
+
+// A page of its own at `address` (from the page's folder served on), with a
+// context of `options`; closed after `use`.
+async function withPage(address, use, options = { viewport: { width: 1024, height: 640 } }) {
+    const context = await browser.newContext(options);
+    const other = await context.newPage();
+    other.on('pageerror', (error) => consoleProblems.push(`uncaught: ${error.message}`));
+    try {
+        await other.goto(`http://127.0.0.1:${server.address().port}/${address}`);
+        await other.waitForFunction(() => window.playfieldTest?.frame() >= 0);
+        return await use(other);
+    } finally {
+        await context.close();
+    }
+}
+
+// Opened two frames before the last, played and paused: the page holds the
+// last frame, paused, says so, and its address opens it again.
+test('near the last frame the page plays up to it, holds it paused and names it in an address that opens', async () => {
+    const address = await withPage(`?test#frame=${kLastFrame - 2}`, async (far) => {
+        assert.equal(await far.evaluate(() => window.playfieldTest.frame()), kLastFrame - 2);
+        await far.keyboard.press('Space');
+        await far.waitForFunction((last) => window.playfieldTest.frame() === last, kLastFrame);
+        await far.waitForTimeout(200);
+        await far.keyboard.press('Space');
+        const held = async () => {
+            assert.equal(await far.evaluate(() => window.playfieldTest.frame()), kLastFrame);
+            assert.equal(await far.locator('#status').innerText(),
+                         `screen3 \u00b7 frame ${kLastFrame} \u00b7 paused at the last frame`);
+            assert.equal(await far.evaluate(() => location.hash), `#frame=${kLastFrame}`);
+        };
+        await held();
+        for (const key of ['.', 'ArrowRight', 'PageDown', 'Space']) {
+            await far.keyboard.press(key);
+            await far.waitForTimeout(100);
+            await held();
+        }
+        return far.url();
+    });
+    await withPage(address.slice(address.lastIndexOf('/') + 1), async (again) => {
+        assert.equal(await again.evaluate(() => window.playfieldTest.frame()), kLastFrame);
+        assert.match(await again.locator('#status').innerText(), /paused at the last frame$/);
+        const shown = await again.evaluate(() => {
+            const canvas = document.getElementById('screen');
+            return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+        });
+        assert.ok(Buffer.from(shown).equals(await nativeRgba(kLastFrame)), 'the canvas is the native last frame');
+    });
+});
+
+test('a page opened at a #frame= that names no frame starts at frame 0, playing, and says why', async () => {
+    for (const value of ['-1', 'abc', String(kLastFrame + 1), '12x', '']) {
+        await withPage(`?test#frame=${value}`, async (bad) => {
+            await bad.waitForFunction(() => window.playfieldTest.frame() > 5);
+            assert.match(await bad.locator('#status').innerText(), new RegExp(
+                `^screen1 · frame \\d+( · [\\d.]+ fps)? · started at frame 0: #frame=${value} names no frame ` +
+                `from 0 to ${kLastFrame}$`), value);
+            await bad.keyboard.press('Space');
+            assert.match(await bad.locator('#status').innerText(), /^screen1 · frame \d+ · paused$/, value);
+        });
+    }
+    await showFrame(300);
+    await page.evaluate(() => { location.hash = '#frame=abc'; });
+    await page.waitForFunction(() => document.getElementById('status').innerText.includes('stayed'));
+    assert.equal(await statusText(),
+                 `screen1 · frame 300 · paused · stayed where it was: #frame=abc names no frame from 0 to ${kLastFrame}`);
+    assert.equal(await page.evaluate(() => location.hash), '#frame=300');
+    await page.keyboard.press('.');
+    assert.equal(await statusText(), 'screen1 · frame 301 · paused');
+});
+
 test('a page opened at an address with #frame=N starts there, paused', async () => {
     const linked = await browser.newPage({ viewport: { width: 1024, height: 640 } });
     try {
@@ -324,7 +398,7 @@ test('the pacing renders 60 frames a second on any display rate, and every frame
         // Frames rendered over ten seconds of callbacks every `periodMs`,
         // each up to `jitterMs` late, and the most in one callback.
         const play = (periodMs, jitterMs) => {
-            const pacer = new FramePacer();
+            const pacer = new FramePacer(1000 / 60);
             let frames = 0;
             let most = 0;
             for (let t = 1000; t < 11000; t += periodMs) {
@@ -335,7 +409,7 @@ test('the pacing renders 60 frames a second on any display rate, and every frame
             return { frames, most };
         };
         const stall = (stallMs) => {
-            const pacer = new FramePacer();
+            const pacer = new FramePacer(1000 / 60);
             pacer.framesDue(0);
             return pacer.framesDue(stallMs);
         };
@@ -413,6 +487,86 @@ for (const [what, path, served, says] of [
         }
     });
 }
+
+// The script or the module held back by the server: after 5 s the page
+// says which it waits for, and plays once it comes.
+for (const path of ['/playfield.js', '/playfield.wasm']) {
+    test(`while the server holds ${path} back, the page says it waits for it, and plays once it comes`, async () => {
+        let release;
+        const held = new Promise((resolve) => { release = resolve; });
+        const slow = await serveFolder(siteDir, { [path]: held });
+        const waiting = await browser.newPage();
+        try {
+            await waiting.goto(`http://127.0.0.1:${slow.address().port}/?test`, { waitUntil: 'commit' });
+            await waiting.waitForTimeout(3000);
+            assert.match(await waiting.locator('#status').innerText(), /^loading/);
+            await waiting.waitForFunction(() => /still waiting/.test(document.getElementById('status').innerText),
+                                          null, { timeout: 10000 });
+            assert.equal(await waiting.locator('#status').innerText(),
+                         `loading ${path.slice(1)}: the server has not sent it in 5 s; still waiting`);
+            release();
+            await waiting.waitForFunction(() => window.playfieldTest?.frame() > 10, null, { timeout: 10000 });
+            assert.match(await waiting.locator('#status').innerText(), /^screen1 · frame \d+/);
+        } finally {
+            release();
+            await waiting.close();
+            slow.close();
+        }
+    });
+}
+
+// A phone held upright: 390 x 844 CSS pixels at 3 device pixels each, with
+// touch and no hover.
+const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+test('on a phone the labels fit their chapters, the picture fills the width in whole multiples, touch hints show', async () => {
+    await withPage('?test', async (phone) => {
+        const layout = await phone.evaluate(() => {
+            const box = (element) => element.getBoundingClientRect().toJSON();
+            return {
+                ratio: devicePixelRatio,
+                canvas: box(document.getElementById('screen')),
+                stage: box(document.getElementById('stage')),
+                bar: box(document.getElementById('chapters')),
+                chapters: [...document.querySelectorAll('.chapter')].map((chapter) => ({
+                    text: chapter.textContent, title: chapter.title,
+                    scrollWidth: chapter.scrollWidth, clientWidth: chapter.clientWidth,
+                })),
+                keyHints: document.getElementById('key-hints')?.checkVisibility(),
+                touchHints: document.getElementById('touch-hints')?.checkVisibility(),
+            };
+        });
+        assert.equal(layout.ratio, 3);
+        const multiple = (layout.canvas.width * layout.ratio) / kWidth;
+        assert.ok(Math.abs(multiple - Math.round(multiple)) < 1e-6 && multiple >= 1, `${layout.canvas.width} px`);
+        assert.ok(layout.canvas.width <= layout.stage.width &&
+                  layout.canvas.width + kWidth / layout.ratio > layout.stage.width,
+                  `the picture, ${layout.canvas.width} px, fills the stage's ${layout.stage.width} px`);
+        assert.ok(Math.abs(layout.canvas.height * 4 - layout.canvas.width * 3) < 1e-6);
+        assert.ok(layout.bar.y - (layout.canvas.y + layout.canvas.height) < 1, 'the bar lies right below the picture');
+        layout.chapters.forEach(({ text, title, scrollWidth, clientWidth }, i) => {
+            const [name, , frames] = kChapters[i];
+            assert.ok(scrollWidth <= clientWidth, `${name}'s label "${text}" is cut`);
+            assert.ok([`${name} \u00b7 ${(frames / 60).toFixed(1)} s`, name, name.slice(-1), ''].includes(text), text);
+            assert.match(title, new RegExp(`^${name}: `));
+        });
+        assert.ok(layout.chapters.some(({ text }) => text === kChapters[0][0].slice(-1)), 'a label shortened to the number');
+        assert.deepEqual([layout.keyHints, layout.touchHints], [false, true]);
+
+        await phone.tap('#screen');
+        assert.match(await phone.locator('#status').innerText(), /paused$/);
+        const paused = await phone.evaluate(() => window.playfieldTest.frame());
+        await phone.waitForTimeout(200);
+        assert.equal(await phone.evaluate(() => window.playfieldTest.frame()), paused);
+        await phone.tap('#screen');
+        await phone.waitForFunction((frame) => window.playfieldTest.frame() > frame + 5, paused);
+    }, kPhone);
+});
+
+test('with a keyboard and a mouse the key hints show, and not the touch hints', async () => {
+    assert.ok(await page.locator('#key-hints').isVisible());
+    assert.ok(!(await page.locator('#touch-hints').isVisible()));
+});
 
 test('the console had no warning and no error', () => {
     assert.deepEqual(consoleProblems, []);

@@ -22,3 +22,4 @@ __aeabi_ldivmod:
         ldmfd   sp!, {r4, lr}
         bx      lr
         .size   __aeabi_ldivmod, . - __aeabi_ldivmod
+        .section .note.GNU-stack, "", %progbits

@@ -2,6 +2,7 @@
 #include "driver/linux/console_terminal.h"
 
 #include "driver/error_text.h"
+#include "driver/linux/failure_message.h"
 
 #include <fcntl.h>
 #include <linux/kd.h>
@@ -12,13 +13,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 constexpr unsigned kMostConsoles = 63;
-
-std::string Failed(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 int OpenTerminal(const char* path) { return open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK); }
 

@@ -2,6 +2,7 @@
 #include "driver/linux/display_pages.h"
 
 #include "driver/kernel_result.h"
+#include "driver/linux/failure_message.h"
 
 #include <sys/ioctl.h>
 
@@ -10,14 +11,18 @@
 
 namespace {
 
-// What failed and why, from errno, which Ask leaves as the driver set it.
-std::string Failed(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
 fb_cmap ColourMapOf(ColourRamps& ramps) {
     return {0, ramps.entries, ramps.red, ramps.green, ramps.blue, nullptr};
 }
 
 }  // namespace
+
+bool IsDrmFbdevEmulation(const fb_fix_screeninfo& fixed) {
+    constexpr char kSuffix[] = "drmfb";
+    constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
+    const std::size_t length = strnlen(fixed.id, sizeof fixed.id);
+    return length >= kSuffixLength && std::memcmp(fixed.id + length - kSuffixLength, kSuffix, kSuffixLength) == 0;
+}
 
 bool DisplayPages::Ask(unsigned long request, void* argument) const {
     const long result = calls_->ioctl(descriptor_, request, argument);
@@ -25,9 +30,10 @@ bool DisplayPages::Ask(unsigned long request, void* argument) const {
     return !KernelCallFailed(result);
 }
 
-std::string DisplayPages::Open(const FramebufferCalls& calls, int descriptor, const fb_var_screeninfo& variable,
-                               const DisplayMode& mode, bool wait_for_blank) {
+std::string DisplayPages::Open(const FramebufferCalls& calls, int descriptor, const fb_fix_screeninfo& fixed,
+                               const fb_var_screeninfo& variable, const DisplayMode& mode, bool wait_for_blank) {
     calls_ = &calls;
+    emulation_ = IsDrmFbdevEmulation(fixed);
     descriptor_ = descriptor;
     variable_ = variable;
     original_y_offset_ = mode.y_offset;
@@ -43,11 +49,12 @@ std::string DisplayPages::Open(const FramebufferCalls& calls, int descriptor, co
     const unsigned long page_bytes = static_cast<unsigned long>(mode.height - 1) * mode.line_bytes + row_bytes_;
 
     // Two pages at rows 0 and `height` of the virtual area, where they fit
-    // it and the memory and the driver pans by steps that reach both.
+    // it and the memory and the driver pans by steps that reach both, but
+    // for DRM's emulation.
     const bool fits = mode.virtual_height >= 2ULL * mode.height &&
                       mode.height <= mode.memory_bytes / (2ULL * mode.line_bytes);
     const bool steps = mode.y_pan_step != 0 && mode.height % mode.y_pan_step == 0;
-    if (fits && steps) {
+    if (fits && steps && !emulation_) {
         pages_ = 2;
         page_y_[1] = mode.height;
         mapped_bytes_ = 2UL * mode.height * mode.line_bytes;
@@ -74,7 +81,8 @@ std::string DisplayPages::Open(const FramebufferCalls& calls, int descriptor, co
 std::string DisplayPages::Presentation() const {
     if (pages_ == 2)
         return waits_for_blank_ ? "double-buffered by panning at vertical blank" : "double-buffered by panning";
-    return waits_for_blank_ ? "drawn in place after vertical blank" : "drawn in place";
+    const std::string in_place = waits_for_blank_ ? "drawn in place after vertical blank" : "drawn in place";
+    return emulation_ ? "DRM's fbdev emulation, " + in_place : in_place;
 }
 
 std::string DisplayPages::Start() {

@@ -6,6 +6,10 @@
 // the driver answers FBIO_WAITFORVSYNC, each pan is followed, and each
 // frame drawn in place preceded, by a wait for the vertical blank.
 //
+// DRM's emulation of the old interface on a KMS card (a fixed-information
+// id ending in "drmfb") is never panned: on some kernels it shows a page
+// panned to as black. Its frames are drawn in place.
+//
 // In a direct-colour mode the driver's colour maps are replaced by linear
 // ramps (any_display/colour_ramps.h) while the demo plays.
 #pragma once
@@ -18,17 +22,22 @@
 
 #include <string>
 
+// Whether the framebuffer that answered `fixed` is DRM's emulation.
+bool IsDrmFbdevEmulation(const fb_fix_screeninfo& fixed);
+
 class DisplayPages {
 public:
     // Maps the memory the pages need on the open framebuffer `descriptor`
-    // through `calls` (its ioctl and its map, which stay in use), whose
-    // mode is `variable` read as `mode`, and chooses how to present:
+    // through `calls` (its ioctl and its map, which stay in use), which
+    // answered `fixed` and `variable`, read as `mode`, and chooses how to
+    // present:
     // waiting for vertical blank only if `wait_for_blank`. Returns an empty
     // string, or one line saying what failed.
-    std::string Open(const FramebufferCalls& calls, int descriptor, const fb_var_screeninfo& variable,
-                     const DisplayMode& mode, bool wait_for_blank);
+    std::string Open(const FramebufferCalls& calls, int descriptor, const fb_fix_screeninfo& fixed,
+                     const fb_var_screeninfo& variable, const DisplayMode& mode, bool wait_for_blank);
 
-    // How frames reach the screen, in words: "double-buffered by panning".
+    // How frames reach the screen, in words: "double-buffered by panning",
+    // "DRM's fbdev emulation, drawn in place after vertical blank".
     std::string Presentation() const;
     bool waits_for_blank() const { return waits_for_blank_; }
 
@@ -55,7 +64,8 @@ private:
     std::string Pan(unsigned y_offset);
     // Makes the visible area of every page black, and no byte beside it.
     void Blacken() const;
-    // The ioctl `request` with `argument`: true if the driver did it.
+    // The ioctl `request` with `argument`: true if the driver did it, else
+    // errno holds the driver's error.
     bool Ask(unsigned long request, void* argument) const;
 
     const FramebufferCalls* calls_ = nullptr;
@@ -71,6 +81,7 @@ private:
     int pages_ = 1;
     int drawing_ = 0;
     bool panned_ = false;
+    bool emulation_ = false;
     bool waits_for_blank_ = false;
     PixelFormat format_;
     bool ramps_loaded_ = false;

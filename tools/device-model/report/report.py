@@ -3,7 +3,7 @@
 caches, its write buffer and its SDRAM, would run the calibration piece and
 every effect, frame by frame.
 
-    tools/device-model/report/report.py [--frames K] [--sensitivity] [PRICE=VALUE ...]
+    tools/device-model/report/report.py [--frames K] [--sensitivity] [--docs] [PRICE=VALUE ...]
 
 First checks its values (PRICES below): a number is decimal digits alone,
 so 022 is 22; one it does not take is refused in one line, with status 2,
@@ -32,10 +32,19 @@ cycles); exits 1 if any frame differs from the host's. --sensitivity then
 prices both programs again with each cost at -50 % and +50 %, with one bank
 (a single open row), with each other framebuffer mapping and with round-robin
 replacement, and prints the mean of each structure and the worst frame of
-each effect under each (several minutes more). The per-frame counts of the
-main run stay beside the model, engine.txt and plain.txt, in the columns
-device_model.cpp names in their second line. Every run writes into a folder
-of its own, so nothing an interrupted report left is ever read.
+each effect under each (several minutes more).
+
+Each table is a block of docs/performance.md (model-calibration,
+model-engine, model-sensitivity), under the pricing it used and stamped with the
+version of the tree the programs were built from (scripts/version.py; on a
+tree with changes not committed it says that the layout, and so the
+figures, may differ from a build of the commit), the machine, the date and
+the time the runs took, and written into out/figures (scripts/figures.py);
+with --docs into the page too, unless a frame differs from the host's. The
+per-frame counts of the main run stay beside the model, engine.txt and
+plain.txt, in the columns device_model.cpp names in their second line.
+Every run writes into a folder of its own, so nothing an interrupted report
+left is ever read.
 """
 import argparse
 import concurrent.futures
@@ -48,10 +57,14 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 from dataclasses import dataclass
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[3]
+sys.path.insert(0, str(ROOT / "scripts"))
+import figures  # noqa: E402
+import version  # noqa: E402
 PROGRAM = "report.py"
 
 CLOCK_HZ = 200_000_000
@@ -426,10 +439,12 @@ def read_arguments(argv):
     parser.add_argument("--frames", metavar="K", default=str(DEFAULT_FRAMES),
                         help=f"frames of each window (default {DEFAULT_FRAMES})")
     parser.add_argument("--sensitivity", action="store_true", help="price both programs again under each variant")
+    parser.add_argument("--docs", action="store_true", help="write the figures into docs/performance.md too")
     parser.add_argument("prices", metavar="PRICE=VALUE", nargs="*", help="a price of the model otherwise")
     arguments = parser.parse_args(argv)
     try:
-        return checked_frames(arguments.frames), checked_prices(arguments.prices), arguments.sensitivity
+        return (checked_frames(arguments.frames), checked_prices(arguments.prices), arguments.sensitivity,
+                arguments.docs)
     except Refused as refusal:
         parser.error(str(refusal))
 
@@ -455,57 +470,78 @@ def main_runs(model, prices):
     return fitted, plain_runs[fitted], engine
 
 
-def main_report(fitted, plain, engine, equal):
-    """The pricing, the calibration and the engine's table; `equal` says per measured frame of the engine
-    whether its digest is the host renderer's."""
-    lines = ["", f"Pricing (core cycles at {CLOCK_HZ // 1_000_000} MHz; device_model.cpp):",
-             f"    {engine.parameter_line}", "", "Calibration, the plain structure (playfield-plain-structure.gpe):", ""]
+def pricing_lines(run):
+    return [f"Priced in core cycles at {CLOCK_HZ // 1_000_000} MHz (device_model.cpp's names):", "",
+            f"    {run.parameter_line}"]
+
+
+def main_blocks(fitted, plain, engine, equal, described, took):
+    """The calibration and the engine's table, by block name, each under its pricing and stamped with
+    `described`, the version of the tree measured, and `took`, the seconds the runs took; `equal` says per
+    measured frame of the engine whether its digest is the host renderer's."""
+    calibration = [f"The calibration piece (playfield-plain-structure.gpe), {plain.windows[0].count} frames of each "
+                   "structure.", ""]
+    calibration += pricing_lines(plain)
     if fitted is not None:
-        lines += [f"The row change, row={fitted}, is fitted here: the largest whole number of cycles at which",
-                  f"plain4's mean frame runs over {PLAIN4_FPS} frames per second.", ""]
-    lines += calibration_table(plain)
-    lines += ["", "The engine (playfield-profile.gpe):", ""]
-    lines += engine_table(engine, equal)
+        calibration += ["", f"The row change, row={fitted}, is fitted here: the largest whole number of cycles at "
+                        f"which plain4's mean frame runs over {PLAIN4_FPS} frames per second."]
+    calibration += [""] + calibration_table(plain)
     budget = CLOCK_HZ / DISPLAY_FPS
     over = sum(cycles > budget for window in engine.windows for cycles in engine.column(window, "cycles"))
-    lines += ["", f"Frames over {budget / 1e6:.2f} M cycles (below {DISPLAY_FPS} frames per second): {over}."]
+    engine_lines = [f"The engine (playfield-profile.gpe), {engine.windows[0].count} frames from the start of each "
+                    "effect in both passes of the playlist; M = million cycles.", ""] + pricing_lines(engine) + [""] + engine_table(engine, equal)
+    engine_lines += ["", f"Frames over {budget / 1e6:.2f} M cycles (below {DISPLAY_FPS} frames per second): {over} "
+                     f"of {len(equal)}."]
     if not all(equal):
-        lines.append(f"Frames that differ from the host renderer: {equal.count(False)}.")
-    return lines
+        engine_lines.append(f"Frames that differ from the host renderer: {equal.count(False)}.")
+    stamp = figures.stamp(described, took)
+    return {name: "\n".join(lines + ["", stamp])
+            for name, lines in {"model-calibration": calibration, "model-engine": engine_lines}.items()}
 
 
-def sensitivity_report(model, prices, plain, engine):
-    """The sensitivity table: the main runs' figures, then those of each variant of their pricing."""
+def sensitivity_block(model, prices, plain, engine, stamp_of):
+    """The sensitivity table: the main runs' figures, then those of each variant of their pricing; its
+    stamp is `stamp_of(seconds the runs took)`."""
     variants = sensitivity_variants(engine.parameters)
     print(f"== the sensitivity: {len(variants)} pricings (several minutes)", file=sys.stderr)
+    started = time.monotonic()
     runs = model.runs([(part, {**prices, **variant}) for variant in variants for part in (PLAIN, PROFILE)])
-    lines = ["", "Sensitivity: frames per second at the mean of each plain structure and at the worst frame of each "
-             "effect over both passes, the pricing above with one change:", ""]
+    lines = ["Frames per second at the mean of each plain structure and at the worst frame of each effect over "
+             "both passes, under this pricing and under it with one change a row:", ""] + pricing_lines(engine) + [""]
     lines += sensitivity_heading(plain, engine)
     lines.append(sensitivity_row("as above", plain, engine))
     for variant, variant_plain, variant_engine in zip(variants, runs[0::2], runs[1::2]):
         label = " ".join(f"{name}={value}" for name, value in variant.items())
         lines.append(sensitivity_row(label, variant_plain, variant_engine))
-    return lines
+    return "\n".join(lines + ["", stamp_of(time.monotonic() - started)])
 
 
-def report(model, prices, sensitivity):
+def report(model, prices, sensitivity, docs):
+    """Measures, prints and writes the blocks (scripts/figures.py); with `docs`, into the docs too, unless
+    a frame differs from the host's."""
+    described = version.version()  # of the tree the programs were just built from
+    started = time.monotonic()
     fitted, plain, engine = main_runs(model, prices)
     keep_counts("plain.txt", plain.counts)
     keep_counts("engine.txt", engine.counts)
     print("== rendering the same frames on the host", file=sys.stderr)
     host = host_digests(engine.windows)
     equal = [n < len(host) and digest == host[n] for n, digest in enumerate(engine.digests)]
-    print("\n".join(main_report(fitted, plain, engine, equal)), flush=True)
+    blocks = main_blocks(fitted, plain, engine, equal, described, time.monotonic() - started)
+    print("\n" + "\n\n".join(blocks.values()), flush=True)
     if not all(equal):
+        figures.publish(blocks)
         return 1
     if sensitivity:
-        print("\n".join(sensitivity_report(model, {**prices, "row": plain.parameters["row"]}, plain, engine)))
+        blocks["model-sensitivity"] = sensitivity_block(model, {**prices, "row": plain.parameters["row"]}, plain,
+                                                        engine, lambda took: figures.stamp(described, took))
+        print("\n" + blocks["model-sensitivity"])
+    figures.publish(blocks, docs=docs)
     return 0
 
 
 def main(argv):
-    frames, prices, sensitivity = read_arguments(argv)
+    frames, prices, sensitivity, docs = read_arguments(argv)
     require_packages()
     print("== building the renderer and the model (gcc), the profiling program and the calibration piece (gp2x)",
           file=sys.stderr)
@@ -513,7 +549,7 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix="playfield-device-model-") as scratch:
         model = Model(Path(scratch), frames)
         try:
-            return report(model, prices, sensitivity)
+            return report(model, prices, sensitivity, docs)
         finally:
             model.stop()
 

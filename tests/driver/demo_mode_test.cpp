@@ -1,7 +1,7 @@
 // The check every device program makes of the display mode: the demo's
 // mode passes, every other one fails with a line naming the mode found and
 // the mode needed; and the message line it is built in.
-#include "driver/framebuffer_mode.h"
+#include "driver/display_mode.h"
 
 #include <gtest/gtest.h>
 
