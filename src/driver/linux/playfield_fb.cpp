@@ -357,12 +357,19 @@ private:
         terminal.GiveBack();
     }
 
-    // After a stop: the console taken again, and the display where its
-    // virtual terminal is shown (else once it is switched back).
+    // After a stop: the console taken again, and the display where it was
+    // given back and its virtual terminal is shown (else once it is
+    // switched back); a stop it could not see (SIGSTOP) left the display
+    // its own.
     PlayCommand TakeBack(const sigset_t& open) {
         failure_ = terminal.TakeAgain();
         if (!failure_.empty()) return kStop;
-        return terminal.Shown() ? Resume() : AwayUntilShown(open);
+        if (!terminal.Shown()) {
+            if (!display_given_back) GiveTheDisplayBack();
+            input_.LetGo();
+            return AwayUntilShown(open);
+        }
+        return display_given_back ? Resume() : kRedraw;
     }
 
     PlayCommand Resume() {
