@@ -6,7 +6,9 @@ its own, so that it needs no root) with a /proc/cpuinfo that lists them
 bound over the machine's; and
 where ARM programs are to run, that namespace has binfmt_misc of its own,
 in which qemu-user runs 32-bit and 64-bit ARM programs as the kernel runs
-a native one. Nothing outside the run's namespaces changes.
+a native one; and where the machine's devices are to be out of reach (of a
+real program that, given other arguments, would take a display), /dev
+there holds only null. Nothing outside the run's namespaces changes.
 """
 import os
 import shutil
@@ -30,14 +32,21 @@ BINFMT = "/proc/sys/fs/binfmt_misc"
 
 # What the namespace's shell does before it runs the command ($@): $1 is
 # the cpuinfo to bind (or empty), $2 the binfmt_misc registrations, one a
-# line (or empty).
+# line (or empty), $3 an empty folder to make the namespace's /dev in (or
+# empty, to keep the machine's).
 NAMESPACE_SETUP = f"""set -e
 if [ -n "$1" ]; then mount --bind "$1" /proc/cpuinfo; fi
 if [ -n "$2" ]; then
     mount -t binfmt_misc playfield-binfmt {BINFMT}
     printf '%s\\n' "$2" | while IFS= read -r rule; do printf '%s' "$rule" >{BINFMT}/register; done
 fi
-shift 2
+if [ -n "$3" ]; then
+    mount -t tmpfs playfield-dev "$3"
+    : >"$3/null"
+    mount --bind /dev/null "$3/null"
+    mount --rbind "$3" /dev
+fi
+shift 3
 exec "$@"
 """
 
@@ -74,20 +83,22 @@ def cpuinfo(features):
                    for n in range(2))
 
 
-def run_as(machine, command, uname_folder, cwd, features=None, arm=False, environment=None):
+def run_as(machine, command, uname_folder, cwd, features=None, arm=False, no_devices=False, environment=None):
     """`command` run as on `machine`, its processor's features those of
-    /proc/cpuinfo or `features`, and ARM programs run by qemu where `arm`.
-    Returns the process, finished, and its process id."""
+    /proc/cpuinfo or `features`, ARM programs run by qemu where `arm`, and
+    no device but /dev/null where `no_devices`. Returns the process,
+    finished, and its process id."""
     env = {**os.environ, "PATH": f"{uname_folder}:{os.environ['PATH']}", "STAND_IN_MACHINE": machine,
            **(environment or {})}
-    with tempfile.NamedTemporaryFile("w", prefix="playfield-cpuinfo-") as info:
+    with tempfile.TemporaryDirectory(prefix="playfield-machine-") as scratch:
+        info, devices = Path(scratch) / "cpuinfo", Path(scratch) / "dev"
         if features is not None:
-            info.write(cpuinfo(features))
-            info.flush()
-        if features is not None or arm:
+            info.write_text(cpuinfo(features))
+        devices.mkdir()
+        if features is not None or arm or no_devices:
             command = ["unshare", "--user", "--map-root-user", "--mount", "--propagation", "private",
-                       "sh", "-c", NAMESPACE_SETUP, "setup", info.name if features is not None else "",
-                       registrations() if arm else "", *command]
+                       "sh", "-c", NAMESPACE_SETUP, "setup", str(info) if features is not None else "",
+                       registrations() if arm else "", str(devices) if no_devices else "", *command]
         process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    text=True)
         stdout, stderr = process.communicate(timeout=120)

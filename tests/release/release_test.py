@@ -201,14 +201,16 @@ class Release(unittest.TestCase):
         subprocess.run(["tar", "-xzf", self.out / self.name("-linux.tar.gz"), "-C", ports], check=True)
         launcher = ports / self.name("-linux") / package.LAUNCHER
         uname = launcher_run.stand_in_uname(self.scratch / "uname")
-        without_emulators = launcher_run.emulators_missing()
+        without_namespaces, without_emulators = launcher_run.namespaces_refused(), launcher_run.emulators_missing()
         for machine, features, processor in LAUNCHED:
             with self.subTest(machine=machine, processor=processor):
                 arm = machine != "x86_64"
-                if arm and without_emulators:
-                    self.skipTest(without_emulators)
+                if without_namespaces or (arm and without_emulators):
+                    self.skipTest(without_namespaces or without_emulators)
+                # Out of the machine's devices' reach, should it play.
                 run, _ = launcher_run.run_as(machine, [str(launcher), "--version"], uname, self.scratch, features,
-                                             arm, {"QEMU_CPU": processor} if processor else None)
+                                             arm, no_devices=True,
+                                             environment={"QEMU_CPU": processor} if processor else None)
                 self.assertEqual((run.returncode, run.stdout, run.stderr), (0, f"playfield {self.version}\n", ""))
 
     def test_the_gpe_is_the_one_the_gp2x_tests_checked(self):
