@@ -7,7 +7,7 @@ not; and each Linux program is a shell script that prints its path and
 its arguments, one a line, then its process id ("pid N"), and exits with
 the status STAND_IN_STATUS names (default 0).
 """
-import package
+import package  # release/package.py: its tests put release/ on the path
 
 PAGE_FILES = ("index.html", "playfield.js", "playfield.wasm")
 
