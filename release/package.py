@@ -28,6 +28,13 @@ SHA256SUMS, and only then takes its place, file by file, SHA256SUMS last;
 the files of the release it replaces are removed after that. DIR itself is
 never removed, so it may be a mount point.
 
+The Linux programs come in an archive for each kind of board
+(playfield-VERSION-linux-MACHINE: playfield and playfield-fb), and all of
+them in one for any Linux machine (playfield-VERSION-linux): the folder
+playfield/ holds a folder per kind of board, MACHINE/, with its two
+programs, and beside it stands the launcher playfield.sh
+(release/playfield.sh), which starts the one for the machine it runs on.
+
 Each archive unpacks into a folder of its own name (the archive's name
 without .zip or .tar.gz), so that archives unpacked side by side never
 meet. A name in a message is shown as the C++ programs' messages show it
@@ -51,6 +58,7 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import textwrap
 import time
 import zipfile
 from dataclasses import dataclass
@@ -71,7 +79,7 @@ class Build:
 
 @dataclass(frozen=True)
 class Board:
-    machine: str  # the archive's name ends in linux-MACHINE
+    machine: str  # its archive's name ends in linux-MACHINE; its folder in the one for any machine
     build: Build  # playfield
     fb: Build  # playfield-fb
     boards: str  # README.txt: which boards it is for
@@ -94,13 +102,15 @@ BOARDS = (
           "boards, the Raspberry Pi 1 and Zero, and newer ARM boards with a 32-bit\n"
           "system. (The GP2X's own kernel does not: the GP2X has playfield.gpe.)"),
     Board("armv7-neon", *linux_programs("armv7-neon"),
-          "ARMv7 boards with NEON (Cortex-A7, A8, A9 with NEON, A15, A17), such as\n"
-          "the Raspberry Pi 2, the BeagleBone Black and i.MX6 boards, with a 32-bit\n"
-          "system, or a 64-bit ARM board whose kernel runs 32-bit programs. There it\n"
-          "is faster than the armv4t program."),
+          "ARMv7 boards with NEON, VFPv4 and integer division (Cortex-A7, A15,\n"
+          "A17), such as the Raspberry Pi 2, with a 32-bit system, or a 64-bit ARM\n"
+          "board whose kernel runs 32-bit programs. There it is faster than the\n"
+          "armv4t program. The Cortex-A8 and A9 (the BeagleBone Black, i.MX6\n"
+          "boards) have no integer division: the armv4t program is theirs."),
     Board("aarch64", *linux_programs("aarch64"),
-          "64-bit ARM (ARMv8, AArch64) boards with a 64-bit Linux system, such as the\n"
-          "Raspberry Pi 3, 4 and 5 with a 64-bit system."),
+          "64-bit ARM (ARMv8, AArch64) boards and handhelds whose Linux kernel is a\n"
+          "64-bit one, whatever the system's own programs are built for, such as\n"
+          "the Raspberry Pi 3, 4 and 5."),
     Board("x86_64", *linux_programs("x86_64"),
           "64-bit PCs (x86-64) with Linux: playfield-fb plays on the console's\n"
           "framebuffer in the mode it is in, the firmware's (efifb, vesafb,\n"
@@ -108,12 +118,15 @@ BOARDS = (
 )
 BUILDS = (RENDERER, GP2X, WEB) + tuple(build for board in BOARDS for build in (board.build, board.fb))
 
+LAUNCHER = "playfield.sh"  # in release/, and at the top of the Linux archive
+PROGRAMS_FOLDER = "playfield"  # beside the launcher, a folder per board's machine
+
 PROGRAM_MODE = 0o755
 FILE_MODE = 0o644
 SUMS = "SHA256SUMS"
 # The names of the files a release of any version writes.
-RELEASE_FILE = re.compile(r"playfield-.+(-gp2x\.zip|-web\.zip|\.mp4|-linux-(" +
-                          "|".join(re.escape(board.machine) for board in BOARDS) + r")\.tar\.gz)")
+RELEASE_FILE = re.compile(r"playfield-.+(-gp2x\.zip|-web\.zip|\.mp4|-linux(-(" +
+                          "|".join(re.escape(board.machine) for board in BOARDS) + r"))?\.tar\.gz)")
 STAGING_PREFIX = ".release-"
 
 
@@ -231,6 +244,22 @@ class Release:
             ]), self.epoch)
         return archives
 
+    def linux(self):
+        """Every board's programs, and the launcher that picks one."""
+        folder = self.folder("linux")
+        machines = "\n\n".join(f"{PROGRAMS_FOLDER}/{board.machine}/\n" + textwrap.indent(board.boards, "    ")
+                                 for board in BOARDS)
+        entries = [
+            Entry("README.txt", self.readme("README-linux-any.txt", folder=folder, machines=machines), FILE_MODE),
+            Entry(LAUNCHER, (ROOT / "release" / LAUNCHER).read_bytes()),
+            Entry(PROGRAMS_FOLDER + "/"),
+        ]
+        for board in BOARDS:
+            programs = f"{PROGRAMS_FOLDER}/{board.machine}/"
+            entries += [Entry(programs), Entry(programs + "playfield", self.program(board.build)),
+                        Entry(programs + "playfield-fb", self.program(board.fb))]
+        return {folder + ".tar.gz": tar_gz_archive(in_folder(folder, entries), self.epoch)}
+
     def web(self):
         folder = self.folder("web")
         self.path(WEB)  # the site's folder, named if it is missing
@@ -248,7 +277,8 @@ class Release:
             return cycle.read_bytes()
 
     def files(self, video):
-        files = {**self.gp2x(), **self.boards(), **self.web(), f"playfield-{self.version}.mp4": self.video(video)}
+        files = {**self.gp2x(), **self.boards(), **self.linux(), **self.web(),
+                 f"playfield-{self.version}.mp4": self.video(video)}
         files[SUMS] = sums(files).encode()
         return files
 

@@ -29,17 +29,19 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "release"))
 import package  # noqa: E402
+import stand_in_builds  # noqa: E402
+from stand_in_builds import PAGE_FILES  # noqa: E402
 
 VERSION = "2.0"
 TREE_FILES = ("scripts/release.sh", "scripts/require-packages.sh", "scripts/version.py", "release/package.py",
-              "release/README-gp2x.txt", "release/README-linux.txt", "release/README-web.txt")
-PAGE_FILES = ("index.html", "playfield.js", "playfield.wasm")
+              "release/README-gp2x.txt", "release/README-linux.txt", "release/README-linux-any.txt",
+              "release/README-web.txt", "release/playfield.sh")
 EPOCH = "1700000000"
 
 
 def release_names(version):
-    names = [f"playfield-{version}-gp2x.zip", f"playfield-{version}-web.zip", f"playfield-{version}.mp4",
-             "SHA256SUMS"]
+    names = [f"playfield-{version}-gp2x.zip", f"playfield-{version}-web.zip", f"playfield-{version}-linux.tar.gz",
+             f"playfield-{version}.mp4", "SHA256SUMS"]
     return sorted(names + [f"playfield-{version}-linux-{board.machine}.tar.gz" for board in package.BOARDS])
 
 
@@ -70,26 +72,7 @@ class ReleaseScript(unittest.TestCase):
         path.chmod(0o755)
 
     def make_builds(self, builds, versions=None):
-        """A build of every program, each carrying the version line of
-        `versions` (by preset) or VERSION."""
-        versions = versions or {}
-        for build in package.BUILDS:
-            path = builds / build.preset / build.path
-            path.parent.mkdir(parents=True, exist_ok=True)
-            line = f"playfield {versions.get(build.preset, VERSION)}"
-            if build == package.RENDERER:
-                path.write_text(f'#!/bin/sh\nif [ "$1" = --version ]; then echo "{line}"; exit; fi\n'
-                                'for last; do :; done\necho "a whole cycle" >"$last"\n')
-            elif build == package.WEB:
-                path.mkdir()
-                for page in PAGE_FILES:
-                    (path / page).write_text(f"the page's {page}\n")
-                (path / "stray.txt").write_text("no file of the page\n")
-                (builds / build.preset / package.WEB_FILES).write_text("\n".join(PAGE_FILES) + "\n")
-                continue
-            else:
-                path.write_bytes(b"\x7fELF a program of " + build.preset.encode() + b"\0" + line.encode() + b"\0")
-            path.chmod(0o755)
+        stand_in_builds.make_builds(builds, VERSION, versions)
 
     def old_release(self, folder):
         folder.mkdir(exist_ok=True)
