@@ -34,10 +34,8 @@ struct Display {
 constexpr PixelFormat kXrgb8888 = {32, {16, 8}, {8, 8}, {0, 8}};
 
 constexpr Display kDisplays[] = {
-    {"1920x1080_XRGB8888", 1920, 1080, kXrgb8888},
-    {"640x480_XRGB8888", 640, 480, kXrgb8888},
-    {"1920x1080_RGB565", 1920, 1080, {16, {11, 5}, {5, 6}, {0, 5}}},
-    {"kms_1920x1080_XRGB8888", 1920, 1080, kXrgb8888, true},
+    {"1920x1080_XRGB8888", 1920, 1080, kXrgb8888},       {"640x480_XRGB8888", 640, 480, kXrgb8888},
+    {"1920x1080_RGB565", 1920, 1080, kDemoPixelFormat},  {"kms_1920x1080_XRGB8888", 1920, 1080, kXrgb8888, true},
     {"kms_640x480_XRGB8888", 640, 480, kXrgb8888, true},
 };
 

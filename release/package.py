@@ -28,6 +28,18 @@ SHA256SUMS, and only then takes its place, file by file, SHA256SUMS last;
 the files of the release it replaces are removed after that. DIR itself is
 never removed, so it may be a mount point.
 
+The Linux programs come in an archive for each kind of board
+(playfield-VERSION-linux-MACHINE: playfield and playfield-fb), and all of
+them in one for any Linux machine (playfield-VERSION-linux): the folder
+playfield/ holds a folder per kind of board, MACHINE/, with its two
+programs, and beside it stands the launcher playfield.sh
+(release/playfield.sh), which starts the one for the machine it runs on.
+
+Each archive unpacks into a folder of its own name (the archive's name
+without .zip or .tar.gz), so that archives unpacked side by side never
+meet. A name in a message is shown as the C++ programs' messages show it
+(quoted_path), and every failure, a full disk too, is one line and status 1.
+
 The same programs give the same bytes, whenever and wherever they are
 packaged: every entry is dated at the release's time, owned by user and
 group 0 with the mode 0755 (a program or a folder) or 0644, in the order of
@@ -46,6 +58,7 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import textwrap
 import time
 import zipfile
 from dataclasses import dataclass
@@ -66,7 +79,7 @@ class Build:
 
 @dataclass(frozen=True)
 class Board:
-    machine: str  # the archive's name ends in linux-MACHINE
+    machine: str  # its archive's name ends in linux-MACHINE; its folder in the one for any machine
     build: Build  # playfield
     fb: Build  # playfield-fb
     boards: str  # README.txt: which boards it is for
@@ -89,13 +102,15 @@ BOARDS = (
           "boards, the Raspberry Pi 1 and Zero, and newer ARM boards with a 32-bit\n"
           "system. (The GP2X's own kernel does not: the GP2X has playfield.gpe.)"),
     Board("armv7-neon", *linux_programs("armv7-neon"),
-          "ARMv7 boards with NEON (Cortex-A7, A8, A9 with NEON, A15, A17), such as\n"
-          "the Raspberry Pi 2, the BeagleBone Black and i.MX6 boards, with a 32-bit\n"
-          "system, or a 64-bit ARM board whose kernel runs 32-bit programs. There it\n"
-          "is faster than the armv4t program."),
+          "ARMv7 boards with NEON, VFPv4 and integer division (Cortex-A7, A15,\n"
+          "A17), such as the Raspberry Pi 2, with a 32-bit system, or a 64-bit ARM\n"
+          "board whose kernel runs 32-bit programs. There it is faster than the\n"
+          "armv4t program. The Cortex-A8 and A9 (the BeagleBone Black, i.MX6\n"
+          "boards) have no integer division: the armv4t program is theirs."),
     Board("aarch64", *linux_programs("aarch64"),
-          "64-bit ARM (ARMv8, AArch64) boards with a 64-bit Linux system, such as the\n"
-          "Raspberry Pi 3, 4 and 5 with a 64-bit system."),
+          "64-bit ARM (ARMv8, AArch64) boards and handhelds whose Linux kernel is a\n"
+          "64-bit one, whatever the system's own programs are built for, such as\n"
+          "the Raspberry Pi 3, 4 and 5."),
     Board("x86_64", *linux_programs("x86_64"),
           "64-bit PCs (x86-64) with Linux: playfield-fb plays on the console's\n"
           "framebuffer in the mode it is in, the firmware's (efifb, vesafb,\n"
@@ -103,17 +118,61 @@ BOARDS = (
 )
 BUILDS = (RENDERER, GP2X, WEB) + tuple(build for board in BOARDS for build in (board.build, board.fb))
 
+LAUNCHER = "playfield.sh"  # in release/, and at the top of the Linux archive
+PROGRAMS_FOLDER = "playfield"  # beside the launcher, a folder per board's machine
+
 PROGRAM_MODE = 0o755
 FILE_MODE = 0o644
 SUMS = "SHA256SUMS"
 # The names of the files a release of any version writes.
-RELEASE_FILE = re.compile(r"playfield-.+(-gp2x\.zip|-web\.zip|\.mp4|-linux-(" +
-                          "|".join(re.escape(board.machine) for board in BOARDS) + r")\.tar\.gz)")
+RELEASE_FILE = re.compile(r"playfield-.+(-gp2x\.zip|-web\.zip|\.mp4|-linux(-(" +
+                          "|".join(re.escape(board.machine) for board in BOARDS) + r"))?\.tar\.gz)")
 STAGING_PREFIX = ".release-"
 
 
 class Refusal(Exception):
     pass
+
+
+def is_control(byte):
+    return byte < 0x20 or byte == 0x7f
+
+
+def is_c1_control(data, at):
+    """Whether a C1 control, U+0080 to U+009F, starts at `at`: 0xC2 then 0x80
+    to 0x9F in UTF-8."""
+    return data[at] == 0xc2 and at + 1 < len(data) and 0x80 <= data[at + 1] <= 0x9f
+
+
+QUOTED_ESCAPES = {ord("\n"): b"\\n", ord("\t"): b"\\t", ord("\r"): b"\\r", 0x1b: b"\\e", ord('"'): b'\\"',
+                  ord("\\"): b"\\\\"}
+
+
+def quoted_path(name):
+    """A name (a str, bytes or a path) as a message shows it, by the rule of
+    src/hosted/quoted_path.h: as it is, unless it holds a control character
+    (a byte below 0x20, DEL, or a C1 control in UTF-8). Such a name is shown
+    in double quotes with C escapes: \\n, \\t, \\r, \\e, \\" and \\\\, and \\xNN
+    for any other control byte (\\u0080 to \\u009f for a C1 control). Bytes
+    that are no UTF-8 stay as they are, as surrogate escapes of the str."""
+    data = os.fsencode(name)
+    if not any(is_control(byte) or is_c1_control(data, at) for at, byte in enumerate(data)):
+        return os.fsdecode(data)
+    quoted = bytearray(b'"')
+    at = 0
+    while at < len(data):
+        byte = data[at]
+        if byte in QUOTED_ESCAPES:
+            quoted += QUOTED_ESCAPES[byte]
+        elif is_c1_control(data, at):
+            at += 1
+            quoted += b"\\u%04x" % data[at]
+        elif is_control(byte):
+            quoted += b"\\x%02x" % byte
+        else:
+            quoted.append(byte)
+        at += 1
+    return os.fsdecode(bytes(quoted + b'"'))
 
 
 @dataclass(frozen=True)
@@ -137,12 +196,13 @@ class Release:
     def path(self, build, path=None):
         path = self.builds / build.preset / (path or build.path)
         if not path.exists():
-            raise Refusal(f"{path} is missing: build the {build.preset} preset's {' '.join(build.targets)} first")
+            raise Refusal(f"{quoted_path(path)} is missing: build the {build.preset} preset's "
+                          f"{' '.join(build.targets)} first")
         return path
 
     def rebuild(self, build, carries):
-        return Refusal(f"{self.path(build)} carries {carries}, not {self.version}: build the {build.preset} "
-                       f"preset's {' '.join(build.targets)} again")
+        return Refusal(f"{quoted_path(self.path(build))} carries {quoted_path(carries)}, not {self.version}: "
+                       f"build the {build.preset} preset's {' '.join(build.targets)} again")
 
     def check_renderer(self):
         answer = subprocess.run([self.path(RENDERER), "--version"], capture_output=True, check=True).stdout
@@ -161,33 +221,52 @@ class Release:
         text = Template((ROOT / "release" / template).read_text())
         return text.substitute(version=self.version, **fields).encode()
 
+    def folder(self, kind):
+        """The folder an archive unpacks into, which names the archive."""
+        return f"playfield-{self.version}-{kind}"
+
     def gp2x(self):
-        return {f"playfield-{self.version}-gp2x.zip": zip_archive([
-            Entry("playfield/"),
-            Entry("playfield/README.txt", self.readme("README-gp2x.txt"), FILE_MODE),
-            Entry("playfield/playfield.gpe", self.program(GP2X)),
-        ], self.epoch)}
+        folder = self.folder("gp2x")
+        return {folder + ".zip": zip_archive(in_folder(folder, [
+            Entry("README.txt", self.readme("README-gp2x.txt", folder=folder), FILE_MODE),
+            Entry("playfield.gpe", self.program(GP2X)),
+        ]), self.epoch)}
 
     def boards(self):
         archives = {}
         for board in BOARDS:
-            folder = f"playfield-{self.version}-linux-{board.machine}"
-            archives[folder + ".tar.gz"] = tar_gz_archive([
-                Entry(folder + "/"),
-                Entry(folder + "/README.txt", self.readme("README-linux.txt", machine=board.machine,
-                                                          boards=board.boards), FILE_MODE),
-                Entry(folder + "/playfield", self.program(board.build)),
-                Entry(folder + "/playfield-fb", self.program(board.fb)),
-            ], self.epoch)
+            folder = self.folder(f"linux-{board.machine}")
+            archives[folder + ".tar.gz"] = tar_gz_archive(in_folder(folder, [
+                Entry("README.txt", self.readme("README-linux.txt", machine=board.machine, boards=board.boards),
+                      FILE_MODE),
+                Entry("playfield", self.program(board.build)),
+                Entry("playfield-fb", self.program(board.fb)),
+            ]), self.epoch)
         return archives
 
+    def linux(self):
+        """Every board's programs, and the launcher that picks one."""
+        folder = self.folder("linux")
+        machines = "\n\n".join(f"{PROGRAMS_FOLDER}/{board.machine}/\n" + textwrap.indent(board.boards, "    ")
+                                 for board in BOARDS)
+        entries = [
+            Entry("README.txt", self.readme("README-linux-any.txt", folder=folder, machines=machines), FILE_MODE),
+            Entry(LAUNCHER, (ROOT / "release" / LAUNCHER).read_bytes()),
+            Entry(PROGRAMS_FOLDER + "/"),
+        ]
+        for board in BOARDS:
+            programs = f"{PROGRAMS_FOLDER}/{board.machine}/"
+            entries += [Entry(programs), Entry(programs + "playfield", self.program(board.build)),
+                        Entry(programs + "playfield-fb", self.program(board.fb))]
+        return {folder + ".tar.gz": tar_gz_archive(in_folder(folder, entries), self.epoch)}
+
     def web(self):
-        site = self.path(WEB)
+        folder = self.folder("web")
+        self.path(WEB)  # the site's folder, named if it is missing
         names = self.path(WEB, WEB_FILES).read_text().split()
-        pages = [Entry(f"playfield/{name}", self.path(WEB, f"{WEB.path}/{name}").read_bytes(), FILE_MODE)
-                 for name in names]
-        readme = Entry("playfield/README.txt", self.readme("README-web.txt", files=", ".join(names)), FILE_MODE)
-        return {f"playfield-{self.version}-web.zip": zip_archive([Entry("playfield/"), readme] + pages, self.epoch)}
+        pages = [Entry(name, self.path(WEB, f"{WEB.path}/{name}").read_bytes(), FILE_MODE) for name in names]
+        readme = Entry("README.txt", self.readme("README-web.txt", files=", ".join(names)), FILE_MODE)
+        return {folder + ".zip": zip_archive(in_folder(folder, [readme] + pages), self.epoch)}
 
     def video(self, video):
         if video:
@@ -198,13 +277,19 @@ class Release:
             return cycle.read_bytes()
 
     def files(self, video):
-        files = {**self.gp2x(), **self.boards(), **self.web(), f"playfield-{self.version}.mp4": self.video(video)}
+        files = {**self.gp2x(), **self.boards(), **self.linux(), **self.web(),
+                 f"playfield-{self.version}.mp4": self.video(video)}
         files[SUMS] = sums(files).encode()
         return files
 
 
 def sums(files):
     return "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n" for name, data in sorted(files.items()))
+
+
+def in_folder(folder, entries):
+    """The entries inside `folder`, and the folder itself."""
+    return [Entry(folder + "/")] + [Entry(f"{folder}/{entry.name}", entry.data, entry.mode) for entry in entries]
 
 
 def in_order(entries):
@@ -250,15 +335,15 @@ def release_folder(out):
     folder = Path(os.path.abspath(out))
     if folder.is_symlink():
         if not folder.is_dir():
-            raise Refusal(f"{out} is a link, and not to a folder")
+            raise Refusal(f"{quoted_path(out)} is a link, and not to a folder")
         folder = folder.resolve()
     if not folder.exists():
         return folder
     if not folder.is_dir():
-        raise Refusal(f"{out} is not a folder: name a folder for the release")
+        raise Refusal(f"{quoted_path(out)} is not a folder: name a folder for the release")
     for entry in sorted(folder.iterdir()):
         if not of_a_release(entry):
-            raise Refusal(f"{entry} is no file of a release: move it out of {out} first "
+            raise Refusal(f"{quoted_path(entry)} is no file of a release: move it out of {quoted_path(out)} first "
                           "(a release replaces only the files of releases)")
     return folder
 
@@ -271,15 +356,16 @@ def write_release(files, folder):
     """Writes the files into `folder` beside what it holds, checks them, then
     puts them in place of the release there."""
     made = not folder.exists()
-    folder.mkdir(parents=True, exist_ok=True)
-    staging = Path(tempfile.mkdtemp(prefix=STAGING_PREFIX, dir=folder))
+    staging = None
     try:
+        folder.mkdir(parents=True, exist_ok=True)
+        staging = Path(tempfile.mkdtemp(prefix=STAGING_PREFIX, dir=folder))
         for name, data in files.items():
             (staging / name).write_bytes(data)
             (staging / name).chmod(FILE_MODE)
         written = {name: (staging / name).read_bytes() for name in files if name != SUMS}
         if sums(written).encode() != (staging / SUMS).read_bytes():
-            raise Refusal(f"the release written in {staging} does not match its {SUMS}")
+            raise Refusal(f"the release written in {quoted_path(staging)} does not match its {SUMS}")
         if made:
             folder.chmod(PROGRAM_MODE)
         earlier = [entry for entry in folder.iterdir() if entry.name not in files and of_a_release(entry)]
@@ -288,15 +374,40 @@ def write_release(files, folder):
         for entry in earlier:
             entry.unlink()
         staging.rmdir()
-    except BaseException:
-        shutil.rmtree(staging, ignore_errors=True)
+    except BaseException as error:
+        if staging:
+            shutil.rmtree(staging, ignore_errors=True)
         if made:
             shutil.rmtree(folder, ignore_errors=True)
+        if isinstance(error, OSError):
+            # Named for the folder, never for the half-written staging.
+            raise Refusal(f"cannot write the release into {quoted_path(folder)}: {error.strerror}") from error
         raise
 
 
 def end_on_signal(number, frame):
     raise SystemExit(128 + number)  # through the clean-up of what is half-written
+
+
+def say(message):
+    """One line on standard error, its bytes as they are (a name's too)."""
+    sys.stderr.flush()
+    sys.stderr.buffer.write(os.fsencode(f"package.py: {message}\n"))
+    sys.stderr.buffer.flush()
+
+
+def failure(error):
+    """An error of the system or of the renderer as one line."""
+    if isinstance(error, subprocess.CalledProcessError):
+        return f"{quoted_path(error.cmd[0])} failed ({describe_status(error.returncode)})"
+    names = [quoted_path(name) for name in (error.filename, error.filename2) if name is not None]
+    return ": ".join(names + [error.strerror or str(error)])
+
+
+def describe_status(code):
+    if code < 0:
+        return "ended by " + next((known.name for known in signal.Signals if known == -code), f"signal {-code}")
+    return f"exit status {code}"
 
 
 def main():
@@ -322,14 +433,17 @@ def main():
         epoch = source_version.source_date_epoch()
         folder = release_folder(arguments.out)
         if arguments.video and not arguments.video.is_file():
-            raise Refusal(f"no video at {arguments.video}")
+            raise Refusal(f"no video at {quoted_path(arguments.video)}")
         if arguments.check:
             print(version)
             return 0
         release = Release(version, epoch, arguments.builds_dir)
         write_release(release.files(arguments.video), folder)
     except (Refusal, source_version.VersionError) as refusal:
-        print(f"package.py: {refusal}", file=sys.stderr)
+        say(refusal)
+        return 1
+    except (OSError, subprocess.CalledProcessError) as error:
+        say(failure(error))
         return 1
     return 0
 

@@ -107,11 +107,24 @@ def release_version():
     return text
 
 
+def shown_value(text, longest=40):
+    """A value as a message shows it: quoted, and cut short past `longest`
+    characters, so that the message stays a line."""
+    if len(text) <= longest:
+        return repr(text)
+    return f"{text[:longest // 2]!r}... ({len(text)} characters)"
+
+
 def checked_time(text, source):
-    if not (text.isascii() and text.isdigit() and EARLIEST <= int(text) <= LATEST):
-        raise VersionError(f"{source} is {text!r}: a release's time is a whole number of seconds since 1970, "
-                           f"from {EARLIEST} (1980-01-01) to {LATEST} (2107-12-31), as a zip entry holds it")
-    return int(text)
+    # Past any leading zeros, a number of more digits than the latest time's
+    # is too late without being converted (Python refuses to convert one of
+    # more than a few thousand digits).
+    digits = text.lstrip("0") or "0"
+    if not (text.isascii() and text.isdigit() and len(digits) <= len(str(LATEST))
+            and EARLIEST <= int(digits) <= LATEST):
+        raise VersionError(f"{source} is {shown_value(text)}: a release's time is a whole number of seconds since "
+                           f"1970, from {EARLIEST} (1980-01-01) to {LATEST} (2107-12-31), as a zip entry holds it")
+    return int(digits)
 
 
 def source_date_epoch():

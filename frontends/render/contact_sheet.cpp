@@ -23,8 +23,8 @@ std::string WriteContactSheet(const std::string& path) {
     std::string error = file.Open();
     if (!error.empty()) return error;
 
-    std::vector<long long> shown_frames;
-    long long entry_start = 0;
+    std::vector<FrameNumber> shown_frames;
+    FrameNumber entry_start = 0;
     for (int entry = 0; entry < playlist_length; ++entry) {
         shown_frames.push_back(entry_start + playlist[entry].frames / 2);
         entry_start += playlist[entry].frames;

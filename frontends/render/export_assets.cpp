@@ -4,18 +4,11 @@
 
 #include "assets/images.h"
 #include "hosted/output_file.h"
-#include "hosted/quoted_path.h"
 #include "scroller/scroller.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
 std::string ExportAssets(const std::string& directory) {
-    if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST)
-        return "cannot make directory " + QuotedPath(directory) + ": " + std::strerror(errno);
     std::string error;
+    if (MakeOutputDirectory(directory, error) != DirectoryOutcome::ready) return error;
     for (const ImageInfo& image : asset_images) {
         const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * sizeof image.pixels[0];
         error = WriteWholeFile(directory + "/" + image.name + ".rgb565", image.pixels, bytes);

@@ -6,7 +6,6 @@
 // Exit status: 0 done, 1 an output (the usage too) could not be written
 // (one line on standard error), 2 bad arguments (the reason and a line
 // pointing to --help on standard error).
-#include "frontends/render/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/path_extension.h"
 #include "frontends/render/render_tasks.h"
@@ -18,6 +17,8 @@
 #include "hosted/command_line.h"
 #include "hosted/quoted_path.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -27,7 +28,7 @@ namespace {
 // The renderer skips to the first frame it writes at once; the frames it
 // writes it renders, at some tens of thousands a second. They lie within
 // the frames every program reaches.
-constexpr long long kMaxFrames = kLastFrame;
+constexpr FrameNumber kMaxFrames = kLastFrame;
 constexpr int kVideoScale = 3;
 
 const std::string kUsage =
@@ -43,6 +44,8 @@ const std::string kUsage =
     "the last frame any program reaches.\n"
     "  --format png     PATH ending in .png is one PNG file, for one frame; any\n"
     "                   other PATH is a directory, frame n becomes PATH/frame-nnnnnn.png\n"
+    "                   (a PATH named for another kind of image or video, such as\n"
+    "                   .jpg or .mkv, is refused, unless it is a directory already)\n"
     "  --format rgb565  PATH is a file, or - for standard output: the raw frames\n"
     "                   back to back, 153600 bytes each, pixels little-endian\n"
     "  without --format a PATH ending in .mp4, .webm or .gif is a video encoded\n"
@@ -77,6 +80,11 @@ CommandLine RenderCommandLine(Request& request) {
     return line;
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 // Decides what the frame options ask for. Returns an empty string or what
 // is wrong with them.
 std::string PlanFrames(Request& request) {
@@ -96,6 +104,11 @@ std::string PlanFrames(Request& request) {
         return "frames " + std::to_string(run.start) + " to " + std::to_string(run.start + run.count - 1) +
                " reach past frame " + std::to_string(kMaxFrames) + ", the last any program reaches";
     if (run.out == "-" && run.format != FrameFormat::rgb565) return "only --format rgb565 can go to standard output";
+    if (run.format == FrameFormat::png_directory && HasForeignExtension(run.out) && !IsDirectory(run.out))
+        return "--out " + QuotedPath(run.out) +
+               " is named for a kind of file the renderer does not write: it writes PNG (a .png file, or a "
+               "directory of frames), raw RGB565 (--format rgb565) and video (" +
+               VideoExtensions() + ")";
     if (run.format == FrameFormat::png_file && run.count != 1)
         return "--out " + QuotedPath(run.out) + " is one PNG file, for one frame; name a directory for " +
                std::to_string(run.count) + " frames";

@@ -1,14 +1,13 @@
 // Frames as PNG files, each written complete or not at all: numbered files
 // in a directory, or the one frame of a run as a file of its own.
-#include "frontends/render/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/path_extension.h"
 
 #include "hosted/output_file.h"
 #include "hosted/png565.h"
 #include "hosted/quoted_path.h"
+#include "screen/screen.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,32 +17,34 @@
 
 namespace {
 
-// A frame as an opaque picture, enlarged.
+// A frame as an opaque picture, and the scale it is written at.
 class PngPicture {
 public:
-    explicit PngPicture(int scale) : scaler_(scale), image_("frame", scaler_.width(), scaler_.height(), false) {}
+    explicit PngPicture(int scale)
+        : scale_(static_cast<unsigned>(scale)), image_("frame", kScreenWidth, kScreenHeight, false) {}
+
+    unsigned scale() const { return scale_; }
 
     const Image565& Of(const std::uint16_t* frame) {
-        const std::uint16_t* scaled = scaler_.Scale(frame);
-        image_.pixels.assign(scaled, scaled + image_.pixels.size());
+        image_.pixels.assign(frame, frame + image_.pixels.size());
         return image_;
     }
 
 private:
-    FrameScaler scaler_;
+    unsigned scale_;
     Image565 image_;
 };
 
 class PngFrames final : public FrameSink {
 public:
-    PngFrames(std::string directory, int scale, long long last_frame)
+    PngFrames(std::string directory, int scale, FrameNumber last_frame)
         : directory_(std::move(directory)), digits_(std::max<int>(6, std::to_string(last_frame).size())),
           picture_(scale) {}
 
-    std::string Write(const std::uint16_t* frame, long long number) override {
+    std::string Write(const std::uint16_t* frame, FrameNumber number) override {
         char name[48];
         std::snprintf(name, sizeof name, "/frame-%0*lld.png", digits_, number);
-        return WritePng565(picture_.Of(frame), directory_ + name);
+        return WritePng565(picture_.Of(frame), directory_ + name, OutputFile::Replacing::allowed, picture_.scale());
     }
 
     std::string Finish() override { return {}; }
@@ -59,7 +60,9 @@ public:
     PngFile(const std::string& path, int scale) : file_(path), picture_(scale) {}
     std::string Open() { return file_.Open(); }
 
-    std::string Write(const std::uint16_t* frame, long long) override { return WritePng565(picture_.Of(frame), file_); }
+    std::string Write(const std::uint16_t* frame, FrameNumber) override {
+        return WritePng565(picture_.Of(frame), file_, picture_.scale());
+    }
 
     std::string Finish() override { return file_.Commit(); }
 
@@ -72,17 +75,14 @@ private:
 
 bool IsPngPath(const std::string& path) { return HasExtension(path, ".png"); }
 
-std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, long long last_frame,
+std::unique_ptr<FrameSink> OpenPngFrames(const std::string& directory, int scale, FrameNumber last_frame,
                                          std::string& error) {
-    if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
-        error = "cannot make directory " + QuotedPath(directory) + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    struct stat status {};
-    if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        error = "cannot write frames into " + QuotedPath(directory) + ": not a directory";
-        return nullptr;
-    }
+    const DirectoryOutcome outcome = MakeOutputDirectory(directory, error);
+    if (outcome == DirectoryOutcome::occupied)
+        error = "cannot write frames into " + QuotedPath(directory) +
+                ": not a directory (PNG frames go into a directory; --format rgb565 writes raw frames to a file "
+                "or a stream)";
+    if (outcome != DirectoryOutcome::ready) return nullptr;
     if (access(directory.c_str(), W_OK | X_OK) != 0) {
         error = "cannot write frames into " + QuotedPath(directory) + ": " + std::strerror(errno);
         return nullptr;

@@ -9,9 +9,9 @@ namespace {
 constexpr int kBarCells = 30;
 }  // namespace
 
-ProgressBar::ProgressBar(long long total) : total_(total > 0 ? total : 1), shown_(isatty(STDERR_FILENO) == 1) {}
+ProgressBar::ProgressBar(FrameNumber total) : total_(total > 0 ? total : 1), shown_(isatty(STDERR_FILENO) == 1) {}
 
-void ProgressBar::Update(long long done, const char* label) {
+void ProgressBar::Update(FrameNumber done, const char* label) {
     if (!shown_) return;
     const int percent = static_cast<int>(done * 100 / total_);
     if (percent == last_percent_ && last_label_ == label && done != total_) return;

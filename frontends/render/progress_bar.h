@@ -2,18 +2,20 @@
 // error is a terminal, redrawn only when what it shows changes.
 #pragma once
 
+#include "driver/frame_number.h"
+
 #include <string>
 
 class ProgressBar {
 public:
-    explicit ProgressBar(long long total);
+    explicit ProgressBar(FrameNumber total);
     // `done` of `total` steps are complete; `label` names the current one.
-    void Update(long long done, const char* label);
+    void Update(FrameNumber done, const char* label);
     // Ends the bar's line so that later messages start on their own.
     void Finish();
 
 private:
-    long long total_;
+    FrameNumber total_;
     bool shown_;
     bool drawn_ = false;
     int last_percent_ = -1;

@@ -15,7 +15,7 @@ public:
         : file_(path == "-" ? OutputFile::StandardOutput() : OutputFile(path)) {}
     std::string Open() { return file_.Open(); }
 
-    std::string Write(const std::uint16_t* frame, long long) override { return file_.Write(frame, kFramebufferBytes); }
+    std::string Write(const std::uint16_t* frame, FrameNumber) override { return file_.Write(frame, kFramebufferBytes); }
     std::string Finish() override { return file_.Commit(); }
 
 private:

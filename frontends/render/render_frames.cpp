@@ -27,8 +27,8 @@ std::string RenderFrames(const FrameRun& run) {
     DemoPlayer player;
     player.SkipTo(run.start);
     ProgressBar progress(run.count);
-    for (long long written = 0; written < run.count; ++written) {
-        const long long number = player.next_frame();
+    for (FrameNumber written = 0; written < run.count; ++written) {
+        const FrameNumber number = player.next_frame();
         player.RenderNextFrame();
         error = sink->Write(player.frame(), number);
         if (!error.empty()) break;

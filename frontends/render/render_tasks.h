@@ -3,16 +3,23 @@
 // name is complete.
 #pragma once
 
+#include "driver/frame_number.h"
+
 #include <string>
 
 enum class FrameFormat { png_directory, png_file, rgb565, video };
 
+// PNG and video pictures are the frames enlarged by a whole scale: every
+// pixel a square of scale x scale pixels, so the picture stays sharp however
+// a viewer or a video player shows it.
+inline constexpr int kMaxOutputScale = 16;
+
 struct FrameRun {
-    long long start = 0;
-    long long count = 1;
+    FrameNumber start = 0;
+    FrameNumber count = 1;
     FrameFormat format = FrameFormat::png_directory;
     std::string out;
-    int scale = 1;  // for PNG and video (frame_scaler.h)
+    int scale = 1;  // for PNG and video, 1 to kMaxOutputScale
 };
 
 // Skips to frame `start` and writes frames start .. start + count - 1 to

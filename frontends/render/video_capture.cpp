@@ -1,5 +1,6 @@
-// Video capture: the frames, enlarged, piped as raw rgb565le at 60 frames
-// per second into ffmpeg, which encodes them into the renderer's output
+// Video capture: the frames, enlarged in the demo's own pixel format
+// (any_display/frame_widening.h), piped as raw rgb565le at 60 frames per
+// second into ffmpeg, which encodes them into the renderer's output
 // file: a temporary renamed onto the final name once ffmpeg reports
 // success, or a stream (a FIFO, a device) written in place.
 //
@@ -14,13 +15,15 @@
 // seek, so an MP4 stream is written in fragments, each with its own index.
 // ffmpeg's messages are kept aside, and its first few distinct lines
 // explain a failure in the renderer's one line.
-#include "frontends/render/frame_scaler.h"
 #include "frontends/render/frame_sink.h"
 #include "frontends/render/path_extension.h"
 
+#include "any_display/frame_widening.h"
 #include "hosted/interrupt_cleanup.h"
 #include "hosted/output_file.h"
 #include "hosted/quoted_path.h"
+#include "screen/pixel_format.h"
+#include "screen/screen.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -32,6 +35,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 extern char** environ;
@@ -132,7 +136,11 @@ int SpawnEncoder(const std::vector<const char*>& arguments, int input, int messa
 class VideoCapture final : public FrameSink {
 public:
     VideoCapture(const std::string& path, const VideoContainer& container, int scale)
-        : file_(path), container_(container), scaler_(scale) {}
+        : file_(path), container_(container),
+          widening_(std::make_unique<FrameWidening>(kDemoPixelFormat, static_cast<unsigned>(scale))),
+          width_(kScreenWidth * scale), height_(kScreenHeight * scale),
+          line_bytes_(static_cast<std::size_t>(width_) * kDemoPixelFormat.bits_per_pixel / 8),
+          picture_(line_bytes_ * height_) {}
 
     ~VideoCapture() override {
         if (encoder_ > 0) {
@@ -153,7 +161,7 @@ public:
         if (pipe2(ends, O_CLOEXEC) != 0) return std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
         ReportBrokenPipes();
 
-        const std::string size = std::to_string(scaler_.width()) + "x" + std::to_string(scaler_.height());
+        const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
         const std::string output = (file_.is_stream() ? "pipe:" : "file:/proc/self/fd/") + std::to_string(kEncoderOutput);
         std::vector<const char*> arguments = {
             // -xerror: without it, a failed write (a full disk) still ends
@@ -179,8 +187,9 @@ public:
         return {};
     }
 
-    std::string Write(const std::uint16_t* frame, long long) override {
-        if (WriteAll(pipe_, scaler_.Scale(frame), scaler_.bytes()) == 0) return {};
+    std::string Write(const std::uint16_t* frame, FrameNumber) override {
+        widening_->Draw(frame, picture_.data(), line_bytes_);
+        if (WriteAll(pipe_, picture_.data(), picture_.size()) == 0) return {};
         return "ffmpeg stopped taking frames for " + QuotedPath(file_.path()) + " (" + DescribeFailure(EndEncoder()) +
                ")";
     }
@@ -229,7 +238,10 @@ private:
 
     OutputFile file_;
     const VideoContainer& container_;
-    FrameScaler scaler_;
+    std::unique_ptr<FrameWidening> widening_;
+    int width_, height_;
+    std::size_t line_bytes_;
+    std::vector<unsigned char> picture_;  // the frame enlarged, rows packed
     std::FILE* messages_ = nullptr;
     pid_t encoder_ = 0;
     int pipe_ = -1;
@@ -239,10 +251,19 @@ private:
 
 bool IsVideoPath(const std::string& path) { return ContainerOf(path) != nullptr; }
 
+std::string VideoExtensions() {
+    std::string extensions;
+    for (std::size_t i = 0; i < std::size(kContainers); ++i) {
+        if (i > 0) extensions += i + 1 == std::size(kContainers) ? " or " : ", ";
+        extensions += kContainers[i].extension;
+    }
+    return extensions;
+}
+
 std::unique_ptr<FrameSink> OpenVideoCapture(const std::string& path, int scale, std::string& error) {
     const VideoContainer* container = ContainerOf(path);
     if (!container) {
-        error = "cannot tell the video format of " + QuotedPath(path) + " (use .mp4, .webm or .gif)";
+        error = "cannot tell the video format of " + QuotedPath(path) + " (use " + VideoExtensions() + ")";
         return nullptr;
     }
     auto capture = std::make_unique<VideoCapture>(path, *container, scale);

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-std::string FreeSnapshotName(long long frame_number) {
+std::string FreeSnapshotName(FrameNumber frame_number) {
     char stem[48];
     std::snprintf(stem, sizeof stem, "playfield-frame-%06lld", frame_number);
     std::string name = std::string(stem) + ".png";

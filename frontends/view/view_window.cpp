@@ -1,6 +1,7 @@
 // SDL window, renderer and texture of the viewer.
 #include "frontends/view/view_window.h"
 
+#include "screen/pixel_format.h"
 #include "screen/screen.h"
 
 #include <SDL.h>
@@ -33,6 +34,9 @@ void ChooseVideoDrivers() {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
 }
+
+// The bits of a pixel that hold `channel`.
+Uint32 ChannelMask(PixelChannel channel) { return ((1u << channel.length) - 1) << channel.offset; }
 
 }  // namespace
 
@@ -77,9 +81,13 @@ std::string ViewWindow::Open(int scale, bool fullscreen, int fps, bool& no_displ
     if (SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight) != 0 ||
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0)
         return std::string("cannot set up whole-number scaling: ") + SDL_GetError();
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                 kScreenHeight);
+    const Uint32 demo_pixels =
+        SDL_MasksToPixelFormatEnum(kDemoPixelFormat.bits_per_pixel, ChannelMask(kDemoPixelFormat.red),
+                                   ChannelMask(kDemoPixelFormat.green), ChannelMask(kDemoPixelFormat.blue), 0);
+    texture_ = SDL_CreateTexture(renderer_, demo_pixels, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     if (!texture_) return std::string("cannot create an RGB565 texture: ") + SDL_GetError();
+    unmanaged_fullscreen_.emplace(window_);
+    if (fullscreen) unmanaged_fullscreen_->Enter();
     return "";
 }
 
@@ -97,8 +105,12 @@ void ViewWindow::Present() {
 void ViewWindow::Show() { SDL_ShowWindow(window_); }
 
 void ViewWindow::ToggleFullscreen() {
-    const bool is_fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window_, is_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool enters = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
+    SDL_SetWindowFullscreen(window_, enters ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (enters)
+        unmanaged_fullscreen_->Enter();
+    else
+        unmanaged_fullscreen_->Leave();
 }
 
 void ViewWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

@@ -1,10 +1,16 @@
 // The viewer's window: an SDL window whose renderer shows the 320x240
 // RGB565 framebuffer through a streaming texture of the same format (the
 // pixels are copied as they are, never converted here), at the largest
-// whole scale that fits the window, centred between black bars.
+// whole scale that fits the window, centred between black bars. Full
+// screen covers the display, with or without a window manager
+// (unmanaged_fullscreen.h), and leaving it gives the window back its place
+// and size.
 #pragma once
 
+#include "frontends/view/unmanaged_fullscreen.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -41,5 +47,6 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::optional<UnmanagedFullscreen> unmanaged_fullscreen_;
     bool vsync_ = false;
 };

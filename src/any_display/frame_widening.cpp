@@ -1,4 +1,4 @@
-// The widening table and the drawing of a frame.
+// The widening table and the drawing of an image.
 #include "any_display/frame_widening.h"
 
 #include "any_display/bit_replication.h"
@@ -9,8 +9,7 @@ namespace {
 
 // What `pixel`'s channel `from` becomes as channel `to` of the display.
 std::uint32_t WidenedChannel(unsigned pixel, PixelChannel from, PixelChannel to) {
-    const unsigned value = pixel >> from.offset & ((1u << from.length) - 1);
-    return static_cast<std::uint32_t>(ReplicatedBits(value, from.length, to.length)) << to.offset;
+    return static_cast<std::uint32_t>(ReplicatedBits(ChannelValue(pixel, from), from.length, to.length)) << to.offset;
 }
 
 std::uint32_t WidenedPixel(unsigned pixel, const PixelFormat& format) {
@@ -20,19 +19,21 @@ std::uint32_t WidenedPixel(unsigned pixel, const PixelFormat& format) {
            WidenedChannel(pixel, kDemoPixelFormat.blue, format.blue) | opaque;
 }
 
-// One frame row drawn as the band of `scale` display rows from `band`
-// down, `line_bytes` apart, two frame pixels at a time: each looked up
-// once, then both their squares' pixels stored row by row, which the
-// compilers make whole vector stores of (16 bytes at 2 x 32 bits); the
-// display's pixels of kBytes bytes, little-endian; kScale 0 for a scale
-// given at run time. Each display row of the band is written from its
-// first pixel to its last. Only locals in the loop: a store through a byte
-// pointer could alias any member.
+// One image row of `width` pixels drawn as the band of `scale` picture rows
+// from `band` down, `line_bytes` apart, two image pixels at a time: each
+// looked up once, then both their squares' pixels stored row by row, which
+// the compilers make whole vector stores of (16 bytes at 2 x 32 bits); the
+// last pixel of an odd row alone. The picture's pixels are of kBytes bytes,
+// little-endian; kScale is 0 for a scale given at run time. Each picture
+// row of the band is written from its first pixel to its last. Only
+// locals in the loop: a store through a byte pointer could alias any
+// member.
 template <int kBytes, unsigned kScale>
-void DrawBand(const std::uint32_t* widened, const std::uint16_t* row, unsigned char* band, unsigned long line_bytes,
-              unsigned run_time_scale) {
+void DrawBand(const std::uint32_t* widened, const std::uint16_t* row, unsigned width, unsigned char* band,
+              unsigned long line_bytes, unsigned run_time_scale) {
     const unsigned scale = kScale != 0 ? kScale : run_time_scale;
-    for (int x = 0; x < kScreenWidth; x += 2, band += 2 * scale * kBytes) {
+    unsigned x = 0;
+    for (; x + 1 < width; x += 2, band += 2 * scale * kBytes) {
         const std::uint32_t left = widened[row[x]], right = widened[row[x + 1]];
         unsigned char* square_row = band;
         for (unsigned y = 0; y < scale; ++y, square_row += line_bytes) {
@@ -41,6 +42,10 @@ void DrawBand(const std::uint32_t* widened, const std::uint16_t* row, unsigned c
                 std::memcpy(square_row + copy * kBytes, &right, kBytes);
         }
     }
+    if (x == width) return;
+    const std::uint32_t last = widened[row[x]];
+    for (unsigned y = 0; y < scale; ++y, band += line_bytes)
+        for (unsigned copy = 0; copy < scale; ++copy) std::memcpy(band + copy * kBytes, &last, kBytes);
 }
 
 template <int kBytes>
@@ -60,7 +65,8 @@ FrameWidening::FrameWidening(const PixelFormat& format, unsigned scale)
     for (unsigned pixel = 0; pixel < 65536; ++pixel) widened_[pixel] = WidenedPixel(pixel, format);
 }
 
-void FrameWidening::Draw(const std::uint16_t* frame, unsigned char* picture, unsigned long line_bytes) {
-    for (int y = 0; y < kScreenHeight; ++y, picture += scale_ * line_bytes)
-        draw_band_(widened_, frame + y * kScreenWidth, picture, line_bytes, scale_);
+void FrameWidening::Draw(const std::uint16_t* image, unsigned width, unsigned height, unsigned char* picture,
+                         unsigned long line_bytes) const {
+    for (unsigned y = 0; y < height; ++y, image += width, picture += scale_ * line_bytes)
+        draw_band_(widened_, image, width, picture, line_bytes, scale_);
 }

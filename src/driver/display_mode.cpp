@@ -124,16 +124,19 @@ bool ReadDisplayMode(const fb_var_screeninfo& variable, const fb_fix_screeninfo&
     mode.virtual_height = variable.yres_virtual;
     mode.memory_bytes = fixed.smem_len;
     mode.y_pan_step = fixed.ypanstep;
-    // In 64 bits: a driver's numbers may be anything.
+    // A driver's numbers may be anything: each sum of two 32-bit numbers
+    // and each product of one with a pixel's bytes fits 64 bits, but the
+    // area's rows times its line length need not, so the rows are compared
+    // with what the memory holds instead. The line is at least row_end
+    // bytes long, and row_end is not 0.
     const unsigned long long row_end = (static_cast<unsigned long long>(mode.x_offset) + mode.width) * (bpp / 8);
     if (row_end > mode.line_bytes) {
         reason << "its lines of " << mode.line_bytes << " bytes are too short for " << mode.width << " pixels of "
                << bpp << " bits from column " << mode.x_offset;
         return false;
     }
-    const unsigned long long area_end =
-        (static_cast<unsigned long long>(mode.y_offset) + mode.height - 1) * mode.line_bytes + row_end;
-    if (area_end > mode.memory_bytes) {
+    const unsigned long long rows_after_the_first = static_cast<unsigned long long>(mode.y_offset) + mode.height - 1;
+    if (row_end > mode.memory_bytes || rows_after_the_first > (mode.memory_bytes - row_end) / mode.line_bytes) {
         reason << "the device has memory for " << mode.memory_bytes << " bytes, short of its visible area "
                << mode.width << "x" << mode.height << " from row " << mode.y_offset;
         return false;

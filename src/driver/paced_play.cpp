@@ -25,6 +25,10 @@ public:
                 if (command.kind == PlayCommand::Kind::stop) return true;
                 if (command.kind == PlayCommand::Kind::toggle_pause) {
                     SetPaused(!paused_);
+                } else if (command.kind == PlayCommand::Kind::redraw) {
+                    player_.GoTo(player_.shown_frame());
+                    if (!ShowNextAtOnce()) return false;
+                    seeked = true;
                 } else if (!SeeksOnlyWhilePaused(command.seek) || paused_) {
                     player_.GoTo(command.seek, second_);
                     if (!ShowNextAtOnce()) return false;

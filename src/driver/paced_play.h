@@ -14,9 +14,12 @@
 
 #include <cstdint>
 
-// What a program's controls ask of the loop.
+// What a program's controls ask of the loop. A redraw draws and shows the
+// frame shown once more, the pace counted afresh from it: for a display
+// given back and taken again (FrameScreen::Suspend, Resume) while the
+// controls waited, which shows nothing of the demo until then.
 struct PlayCommand {
-    enum class Kind { none, stop, toggle_pause, seek } kind = Kind::none;
+    enum class Kind { none, stop, toggle_pause, seek, redraw } kind = Kind::none;
     Seek seek = Seek::program_start;
 };
 

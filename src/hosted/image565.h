@@ -3,6 +3,8 @@
 // foreground (pixel 0 transparent, every other pixel opaque).
 #pragma once
 
+#include "screen/pixel_format.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ struct Image565 {
     std::uint16_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// The demo's pixel (screen/pixel_format.h) of the channels' values.
 inline constexpr std::uint16_t Rgb565(int red5, int green6, int blue5) {
-    return static_cast<std::uint16_t>((red5 << 11) | (green6 << 5) | blue5);
+    return static_cast<std::uint16_t>(red5 << kDemoPixelFormat.red.offset | green6 << kDemoPixelFormat.green.offset |
+                                      blue5 << kDemoPixelFormat.blue.offset);
 }

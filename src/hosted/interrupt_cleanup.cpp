@@ -2,6 +2,7 @@
 // that the handler needs no allocation and only async-signal-safe calls.
 #include "hosted/interrupt_cleanup.h"
 
+#include <limits.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +11,10 @@
 namespace {
 
 constexpr int kSlots = 4;
-constexpr std::size_t kPathCapacity = 4096;
+constexpr std::size_t kNameCapacity = NAME_MAX + 1;
 
-char temporary_paths[kSlots][kPathCapacity];
+int temporary_directories[kSlots];
+char temporary_names[kSlots][kNameCapacity];
 volatile sig_atomic_t slot_in_use[kSlots] = {};
 volatile pid_t child = 0;
 
@@ -24,7 +26,7 @@ extern "C" void CleanUpAndDie(int signal_number) {
         waitpid(child, nullptr, 0);
     }
     for (int slot = 0; slot < kSlots; ++slot)
-        if (slot_in_use[slot]) unlink(temporary_paths[slot]);
+        if (slot_in_use[slot]) unlinkat(temporary_directories[slot], temporary_names[slot], 0);
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigaction(signal_number, &default_action, nullptr);
@@ -48,12 +50,13 @@ void InstallHandlersOnce() {
 
 }  // namespace
 
-int RemoveOnInterrupt(const std::string& path) {
+int RemoveOnInterrupt(int directory, const std::string& name) {
     InstallHandlersOnce();
-    if (path.empty() || path.size() >= kPathCapacity) return kNoCleanupSlot;
+    if (name.empty() || name.size() >= kNameCapacity) return kNoCleanupSlot;
     for (int slot = 0; slot < kSlots; ++slot) {
         if (slot_in_use[slot]) continue;
-        std::memcpy(temporary_paths[slot], path.c_str(), path.size() + 1);
+        temporary_directories[slot] = directory;
+        std::memcpy(temporary_names[slot], name.c_str(), name.size() + 1);
         slot_in_use[slot] = 1;
         return slot;
     }

@@ -21,9 +21,11 @@
 // Slots for temporary files; -1 is no slot.
 inline constexpr int kNoCleanupSlot = -1;
 
-// Registers a temporary file to remove. Returns its slot, or
-// kNoCleanupSlot if the path is too long or every slot is taken.
-int RemoveOnInterrupt(const std::string& path);
+// Registers a temporary file to remove: `name` in the directory open on
+// `directory`, which must stay open until the file is forgotten. Returns
+// its slot, or kNoCleanupSlot if the name is too long or every slot is
+// taken.
+int RemoveOnInterrupt(int directory, const std::string& name);
 // Forgets the temporary of `slot` (after it was renamed or removed).
 void ForgetOnInterrupt(int slot);
 

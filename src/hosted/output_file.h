@@ -1,5 +1,6 @@
-// The one way every program of the project writes a file. What happens
-// depends on what the path names when it is opened:
+// The one way every program of the project writes a file or makes the
+// directory its files go into. What happens depends on what the path names
+// when it is opened:
 //
 // - one of the program's own descriptors: /dev/stdin, /dev/stdout,
 //   /dev/stderr, /dev/fd/N, /proc/self/fd/N or /proc/thread-self/fd/N
@@ -28,11 +29,19 @@
 //   place as a stream, as standard output is.
 // - anything else (a directory, a block device, a socket), and any
 //   descriptor or device that is a terminal: refused.
-// - a path that leads through a symbolic link in a sticky, world-writable
-//   directory (/tmp) owned by neither the process nor the directory's
-//   owner: refused, at Open and again at Commit, whatever the link leads
-//   to. Such a link is never followed, as the kernel's protected_symlinks
-//   rule has it, since anybody may have planted it there.
+//
+// The path is walked name by name, from the working directory or from /,
+// each directory opened without following a link (O_PATH | O_NOFOLLOW),
+// each link read and its target walked in turn, as the kernel resolves a
+// path. A symbolic link anywhere along the path, or along what a link at
+// its end leads to, that lies in a sticky, world-writable directory (/tmp)
+// and is owned by neither the process's user nor that directory's owner is
+// never followed: the path is refused, at Open and again at Commit,
+// whatever the link leads to, as the kernel's protected_symlinks rule would
+// have it, since anybody may have planted it there. The directory the walk
+// ends in stays open from Open to Commit, and the temporary is made in it,
+// named and renamed relative to that descriptor, so a link swapped into
+// the path after the walk cannot redirect the file.
 //
 // A write to a stream whose reader has left fails with "Broken pipe"
 // instead of killing the program. No temporary is ever made in, nor
@@ -42,6 +51,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class OutputFile {
@@ -75,14 +85,21 @@ private:
     std::string Failure(int error) const;
     std::string Refusal(const std::string& reason) const;
     std::string AdoptDescriptor(int descriptor);
-    std::string OpenStream();
+    std::string OpenStream(int folder, const std::string& name);
     std::string MakeTemporary();
     std::string NameTemporary();
+    int TakeTemporaryName(const std::function<int(const std::string& name)>& make);
     void Abandon();
 
     std::string path_;
     Replacing replacing_;
-    std::string temporary_;  // empty unless a named temporary exists and is ours to remove
+    // Where the walk of the path ended, from Open on: the directory that
+    // holds the file (an O_PATH descriptor), the path it was reached by and
+    // the file's name in it.
+    int folder_ = -1;
+    std::string folder_path_;
+    std::string name_;
+    std::string temporary_;  // in folder_; empty unless a named temporary exists and is ours to remove
     int cleanup_slot_;
     int fd_ = -1;
     bool stream_ = false;
@@ -93,6 +110,16 @@ private:
 std::string WriteWholeFile(OutputFile& file, const void* data, std::size_t size);
 std::string WriteWholeFile(const std::string& path, const void* data, std::size_t size,
                            OutputFile::Replacing replacing = OutputFile::Replacing::allowed);
+
+// Makes the directory `path` names, unless a directory, or a link that
+// leads to one, stands there: its path walked as an output file's, so that
+// a link that Open would not follow refuses it too. Returns `ready` with
+// the directory in place, else sets `failure` to one line, "cannot make
+// directory PATH: REASON", and returns `occupied` where something other
+// than a directory stands at the path, `failed` where anything else went
+// wrong.
+enum class DirectoryOutcome { ready, occupied, failed };
+DirectoryOutcome MakeOutputDirectory(const std::string& path, std::string& failure);
 
 // Writes a whole buffer to a descriptor, retrying short writes. Returns
 // 0 or the errno of the failure.

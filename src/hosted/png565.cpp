@@ -9,6 +9,8 @@
 // the samples as stored are the image.
 #include "hosted/png565.h"
 
+#include "any_display/bit_replication.h"
+#include "any_display/frame_widening.h"
 #include "hosted/file_kind.h"
 #include "hosted/output_file.h"
 #include "hosted/quoted_path.h"
@@ -21,33 +23,56 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace {
 
-std::uint8_t Widen5(int v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
-std::uint8_t Widen6(int v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
+// The pixels of libpng's 8-bit RGB and RGBA rows: bytes R, G, B (and A).
+constexpr PixelFormat kPngRgb = {24, {0, 8}, {8, 8}, {16, 8}};
+constexpr PixelFormat kPngRgba = {32, {0, 8}, {8, 8}, {16, 8}, false, {24, 8}};
+constexpr std::size_t kRgbaBytes = kPngRgba.bits_per_pixel / 8;
 
 std::string LibpngMessage(const png_image& png) { return png.message[0] != '\0' ? png.message : "unknown error"; }
 
-std::string EncodePng565(const Image565& image, std::vector<std::uint8_t>& encoded) {
-    const int channels = image.foreground ? 4 : 3;
-    std::vector<png_byte> rgba(image.pixels.size() * channels);
-    png_byte* out = rgba.data();
-    for (const std::uint16_t p : image.pixels) {
-        *out++ = Widen5(p >> 11);
-        *out++ = Widen6((p >> 5) & 63);
-        *out++ = Widen5(p & 31);
-        if (image.foreground) *out++ = p == 0 ? 0 : 255;
-    }
+// The rows of `image` at `scale`, widened; a foreground's pixel 0 with
+// alpha 0.
+std::vector<png_byte> WidenedRows(const Image565& image, unsigned scale) {
+    const PixelFormat& format = image.foreground ? kPngRgba : kPngRgb;
+    const std::size_t bytes = format.bits_per_pixel / 8, width = image.width * std::size_t{scale},
+                      height = image.height * std::size_t{scale};
+    std::vector<png_byte> rows(width * height * bytes);
+    const auto widening = std::make_unique<FrameWidening>(format, scale);
+    widening->Draw(image.pixels.data(), image.width, image.height, rows.data(), width * bytes);
+    if (image.foreground)
+        for (std::size_t y = 0; y < height; ++y)
+            for (std::size_t x = 0; x < width; ++x)
+                if (image.at(static_cast<int>(x / scale), static_cast<int>(y / scale)) == 0)
+                    rows[(y * width + x) * bytes + format.alpha.offset / 8] = 0;
+    return rows;
+}
+
+// The demo's pixel whose widening is nearest below the colour of the RGBA
+// pixel at `rgba`: the top bits of each channel.
+std::uint16_t NarrowedPixel(const png_byte* rgba) {
+    const PixelChannel from[] = {kPngRgba.red, kPngRgba.green, kPngRgba.blue};
+    const PixelChannel to[] = {kDemoPixelFormat.red, kDemoPixelFormat.green, kDemoPixelFormat.blue};
+    unsigned pixel = 0;
+    for (int c = 0; c < 3; ++c)
+        pixel |= ReplicatedBits(rgba[from[c].offset / 8], from[c].length, to[c].length) << to[c].offset;
+    return static_cast<std::uint16_t>(pixel);
+}
+
+std::string EncodePng565(const Image565& image, unsigned scale, std::vector<std::uint8_t>& encoded) {
+    const std::vector<png_byte> rows = WidenedRows(image, scale);
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
+    png.width = static_cast<png_uint_32>(image.width * scale);
+    png.height = static_cast<png_uint_32>(image.height * scale);
     png.format = image.foreground ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     encoded.resize(size);
-    if (png_image_write_to_memory(&png, encoded.data(), &size, 0, rgba.data(), 0, nullptr)) {
+    if (png_image_write_to_memory(&png, encoded.data(), &size, 0, rows.data(), 0, nullptr)) {
         encoded.resize(size);
         return {};
     }
@@ -110,16 +135,17 @@ void DropColourSpaceChunks(std::vector<std::uint8_t>& png) {
 
 }  // namespace
 
-std::string WritePng565(const Image565& image, OutputFile& file) {
+std::string WritePng565(const Image565& image, OutputFile& file, unsigned scale) {
     std::vector<std::uint8_t> encoded;
-    const std::string error = EncodePng565(image, encoded);
+    const std::string error = EncodePng565(image, scale, encoded);
     return error.empty() ? file.Write(encoded.data(), encoded.size()) : error;
 }
 
-std::string WritePng565(const Image565& image, const std::string& path, OutputFile::Replacing replacing) {
+std::string WritePng565(const Image565& image, const std::string& path, OutputFile::Replacing replacing,
+                        unsigned scale) {
     OutputFile file(path, replacing);
     std::string error = file.Open();
-    if (error.empty()) error = WritePng565(image, file);
+    if (error.empty()) error = WritePng565(image, file, scale);
     return error.empty() ? file.Commit() : error;
 }
 
@@ -162,17 +188,19 @@ std::string ReadPng565(const std::string& path, Image565& image, std::vector<std
     }
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
     alpha.assign(image.pixels.size(), 255);
-    std::string problem;
-    const png_byte* in = rgba.data();
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x, in += 4) {
-            alpha[static_cast<std::size_t>(y) * image.width + x] = in[3];
-            if (in[3] == 0) continue;
-            const int r = in[0] >> 3, g = in[1] >> 2, b = in[2] >> 3;
-            if ((in[0] != Widen5(r) || in[1] != Widen6(g) || in[2] != Widen5(b)) && problem.empty())
-                problem = shown + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                          ") is not an exact RGB565 colour";
-            image.at(x, y) = Rgb565(r, g, b);
-        }
-    return problem;
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const png_byte* in = &rgba[i * kRgbaBytes];
+        alpha[i] = in[kPngRgba.alpha.offset / 8];
+        if (alpha[i] != 0) image.pixels[i] = NarrowedPixel(in);
+    }
+    // Exact where widening the pixels read gives back the colours stored
+    // (the bytes before the alpha).
+    std::vector<png_byte> widened(rgba.size());
+    const auto widening = std::make_unique<FrameWidening>(kPngRgba, 1);
+    widening->Draw(image.pixels.data(), image.width, image.height, widened.data(), image.width * kRgbaBytes);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        if (alpha[i] != 0 && std::memcmp(&rgba[i * kRgbaBytes], &widened[i * kRgbaBytes], kRgbaBytes - 1) != 0)
+            return shown + ": pixel (" + std::to_string(i % image.width) + ", " + std::to_string(i / image.width) +
+                   ") is not an exact RGB565 colour";
+    return {};
 }

@@ -1,9 +1,10 @@
 // Exact RGB565 <-> PNG conversion with libpng.
 //
-// Channels are widened to 8 bits by replicating their top bits (r8 = r5 << 3
-// | r5 >> 2), so reading back by truncation (r5 = r8 >> 3) restores every
-// value. A foreground is written as RGBA: pixel 0 as alpha 0, every other
-// pixel as alpha 255. Reading accepts 8-bit colour PNGs only and
+// Channels are widened to 8 bits by bit replication, by the one widener
+// of the demo's pixels (any_display/frame_widening.h), so reading back by
+// keeping each channel's top bits restores every value. A picture may be
+// written enlarged, each pixel a square of scale x scale. A foreground is
+// written as RGBA: pixel 0 as alpha 0, every other pixel as alpha 255. Reading accepts 8-bit colour PNGs only and
 // hands back every pixel's alpha, so callers can tell an opaque 0 from a
 // transparent pixel and judge partial transparency themselves.
 #pragma once
@@ -16,14 +17,15 @@
 #include <string>
 #include <vector>
 
-// Writes `image` as a PNG to the open `file`, which the caller commits.
-// Returns an empty string on success, else one line saying what failed.
-std::string WritePng565(const Image565& image, OutputFile& file);
+// Writes `image` as a PNG to the open `file`, which the caller commits,
+// `scale` (1 or more) times its size. Returns an empty string on success,
+// else one line saying what failed.
+std::string WritePng565(const Image565& image, OutputFile& file, unsigned scale = 1);
 
-// Writes `image` to `path` as an OutputFile does. Returns an empty string
-// on success, else one line saying what failed.
+// Writes `image` to `path` as an OutputFile does, `scale` times its size.
+// Returns an empty string on success, else one line saying what failed.
 std::string WritePng565(const Image565& image, const std::string& path,
-                        OutputFile::Replacing replacing = OutputFile::Replacing::allowed);
+                        OutputFile::Replacing replacing = OutputFile::Replacing::allowed, unsigned scale = 1);
 
 // Judges a PNG's size from its header, before any pixel is read: an empty
 // string accepts it, anything else is the complaint that refuses it.

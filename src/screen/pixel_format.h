@@ -22,6 +22,11 @@ struct PixelFormat {
 
 inline constexpr PixelFormat kDemoPixelFormat = {16, {11, 5}, {5, 6}, {0, 5}, false, {}};
 
+// The value of channel `channel` in `pixel`.
+constexpr unsigned ChannelValue(unsigned pixel, PixelChannel channel) {
+    return pixel >> channel.offset & ((1u << channel.length) - 1);
+}
+
 // Whether `format` is the demo's own pixel.
 constexpr bool IsDemoPixel(const PixelFormat& f) {
     return f.bits_per_pixel == kDemoPixelFormat.bits_per_pixel && f.red == kDemoPixelFormat.red &&

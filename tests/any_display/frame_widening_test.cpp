@@ -4,7 +4,8 @@
 // widened by bit replication (tests/support/replicated_bits.h, the tests'
 // own statement), the picture is centred, each of its pixels a square of
 // the scale, and nothing outside it is written. The largest scale fits
-// and the next does not; a scale asked for is taken where it fits.
+// and the next does not; a scale asked for is taken where it fits. An
+// image of any other size is widened the same way.
 #include "any_display/frame_widening.h"
 #include "any_display/picture_placement.h"
 #include "tests/support/replicated_bits.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -106,6 +108,68 @@ INSTANTIATE_TEST_SUITE_P(
         // A web page's canvas: bytes R, G, B, A.
         DisplayCase{"ABGR8888_320x240", {32, {0, 8}, {8, 8}, {16, 8}, false, {24, 8}}, 320, 240, 1280}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
+
+// An image of any size, rows of an odd width too, drawn at a scale into a
+// picture whose lines are wider than it: every pixel of the picture holds
+// its image pixel widened, and nothing past the picture's right edge or
+// below it is written.
+struct ImageCase {
+    const char* name;
+    PixelFormat format;
+    unsigned width, height;
+};
+
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+
+class ImageAtScale : public testing::TestWithParam<std::tuple<ImageCase, unsigned>> {};
+
+TEST_P(ImageAtScale, IsWidenedIntoSquaresOfTheScaleAndWritesNothingElse) {
+    const auto& [c, scale] = GetParam();
+    const unsigned bytes = c.format.bits_per_pixel / 8;
+    constexpr unsigned kMargin = 3;  // unwritten pixels right of and below the picture
+    const unsigned width = c.width * scale + kMargin, height = c.height * scale + kMargin;
+    const unsigned long line_bytes = width * bytes;
+    // The pixels step through the values with a stride that is odd, so
+    // every one appears in an image of 65536 pixels.
+    std::vector<std::uint16_t> image(static_cast<std::size_t>(c.width) * c.height);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint16_t>(i * 40503 + 7);
+    std::vector<unsigned char> memory(line_bytes * height, kUntouched);
+
+    const auto widening = std::make_unique<FrameWidening>(c.format, scale);
+    widening->Draw(image.data(), c.width, c.height, memory.data(), line_bytes);
+
+    int wrong = 0;
+    for (unsigned y = 0; y < height && wrong < 5; ++y)
+        for (unsigned x = 0; x < width && wrong < 5; ++x) {
+            const unsigned char* at = memory.data() + y * line_bytes + x * bytes;
+            std::uint32_t found = 0, expected = 0;
+            for (unsigned b = 0; b < bytes; ++b) {
+                found |= static_cast<std::uint32_t>(at[b]) << 8 * b;
+                expected |= static_cast<std::uint32_t>(kUntouched) << 8 * b;
+            }
+            if (x < c.width * scale && y < c.height * scale)
+                expected = Reference(image[(y / scale) * c.width + x / scale], c.format);
+            if (found != expected) {
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << found << " instead of " << expected;
+                ++wrong;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ImageAtScale,
+    testing::Combine(testing::Values(
+                         // The PNG writer's rows: bytes R, G, B, and with alpha.
+                         ImageCase{"RGB8_256x256", {24, {0, 8}, {8, 8}, {16, 8}}, 256, 256},
+                         ImageCase{"RGB8_1x1", {24, {0, 8}, {8, 8}, {16, 8}}, 1, 1},
+                         ImageCase{"RGBA8_1920x2", {32, {0, 8}, {8, 8}, {16, 8}, false, {24, 8}}, 1920, 2},
+                         // A video's frames, in the demo's own pixels; rows of odd widths.
+                         ImageCase{"RGB565_321x3", {16, {11, 5}, {5, 6}, {0, 5}}, 321, 3},
+                         ImageCase{"XRGB8888_7x5", {32, {16, 8}, {8, 8}, {0, 8}}, 7, 5}),
+                     testing::Values(1u, 2u, 3u, 4u, 5u, 7u)),
+    [](const testing::TestParamInfo<std::tuple<ImageCase, unsigned>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_x" + std::to_string(std::get<1>(info.param));
+    });
 
 // The scale asked for where it fits, else one line saying what fits; by
 // default the largest, up to the largest drawn.

@@ -1,8 +1,11 @@
-// playfield-art as a user runs it: an empty OUTDIR is refused (it once put
-// the images in /), and lines it cannot print (a reader that left, a
+// playfield-art as a user runs it: an empty OUTDIR is refused as every
+// bad argument is (it once put the images in /), --help names every image
+// it paints, and lines it cannot print (a reader that left, a
 // closed standard output) end it with one line and status 1 once every
 // image is written, never silently by SIGPIPE, never with success.
 #include "tests/support/child_process.h"
+
+#include "assets/images.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,11 +38,17 @@ TEST(ArtProgram, RefusesAnEmptyOutdir) {
     if (run.exit_code == kSetupUnavailable) GTEST_SKIP() << "cannot make the file system read-only to the program";
 
     EXPECT_EQ(run.exit_code, 2);
-    const std::vector<std::string> lines = Lines(run.err);
-    ASSERT_EQ(lines.size(), 1u) << run.err;
-    EXPECT_TRUE(lines[0].starts_with("playfield-art: OUTDIR is empty")) << lines[0];
+    EXPECT_EQ(run.err, "playfield-art: an empty OUTDIR\nplayfield-art: 'playfield-art --help' shows the usage\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ListDirectory("/"), root_before);
+}
+
+TEST(ArtProgram, HelpNamesEveryImageOfTheList) {
+    const Finished run = RunToEnd({PLAYFIELD_ART, "--help"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    for (const char* name : image_names)
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("  ") + name), 1) << name << " in\n" << run.out;
 }
 
 struct LostLines {

@@ -43,7 +43,9 @@ FOLDERS = {
     # Drawing the demo on a display in any pixel format: computation alone.
     "src/any_display": (["src/screen", "src/text"], FREESTANDING),
     "src/driver": (ENGINE + ["src/any_display", "src/text"], FREESTANDING | {"linux/fb.h", "linux/errno.h"}),
-    "src/hosted": (["src/screen", "src/text", "src/version"], ANY_HEADER),
+    # The widening of the demo's pixels for a PNG's rows is the one every
+    # program uses.
+    "src/hosted": (["src/screen", "src/any_display", "src/text", "src/version"], ANY_HEADER),
     "src/driver/linux": (ENGINE + ["src/driver", "src/any_display", "src/hosted", "src/text", "src/version"], ANY_HEADER),
     "src/driver/gp2x": (ENGINE + ["src/driver", "src/text", "src/version"], ANY_HEADER),
     # The stand-ins for the display: the web module is freestanding too.
@@ -51,8 +53,8 @@ FOLDERS = {
     "frontends/render": (ENGINE + ["src/driver", "src/any_display", "src/hosted", "frontends/player"], ANY_HEADER),
     "frontends/view": (ENGINE + ["src/driver", "src/any_display", "src/hosted", "frontends/player"], ANY_HEADER),
     "frontends/web": (ENGINE + ["src/driver", "src/any_display"], FREESTANDING),
-    "tools/art": (["assets", "src/hosted", "src/text"], ANY_HEADER),
-    "tools/asset_compiler": (["assets", "src/hosted", "src/text"], ANY_HEADER),
+    "tools/art": (["assets", "src/screen", "src/hosted", "src/any_display", "src/text"], ANY_HEADER),
+    "tools/asset_compiler": (["assets", "src/screen", "src/hosted", "src/any_display", "src/text"], ANY_HEADER),
     "tools/asset_sheet": (ENGINE + ["src/hosted", "src/text"], ANY_HEADER),
     # The device model's profiling programs run the playlist or, for the
     # calibration piece, rows of their own from the effects' parts; its

@@ -137,6 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "its lines of 2560 bytes are too short for 640 pixels of 32 bits from column 1"},
         ModeCase{"memory short of the visible area",
                  With(Xrgb8888(), [](Reported& r) { r.variable.yoffset = 481; }), nullptr, false,
-                 "the device has memory for 2457600 bytes, short of its visible area 640x480 from row 481"}));
+                 "the device has memory for 2457600 bytes, short of its visible area 640x480 from row 481"},
+        // The area's end, 18446744075857036544, wraps 64 bits to
+        // 2147484928, which the memory would hold.
+        ModeCase{"a driver's numbers that overflow the area's end",
+                 With(Mode(32, {16, 8, 0}, {8, 8, 0}, {0, 8, 0}), [](Reported& r) {
+                     r.variable.xres = 320;
+                     r.variable.yres = 2147483649u;
+                     r.variable.yoffset = 3579139414u;
+                     r.fixed.line_length = 3221225472u;
+                     r.fixed.smem_len = 4294967295u;
+                 }),
+                 nullptr, false,
+                 "the device has memory for 4294967295 bytes, short of its visible area 320x2147483649 from row "
+                 "3579139414"},
+        ModeCase{"memory short of the first row's end", With(Xrgb8888(), [](Reported& r) {
+                     r.fixed.smem_len = 2559;
+                 }),
+                 nullptr, false, "the device has memory for 2559 bytes, short of its visible area 640x480 from row 0"}));
 
 }  // namespace

@@ -112,6 +112,18 @@ bool Black(const unsigned long (&drawn)[2]) {
     return true;
 }
 
+// How many bytes beside the visible areas of the pages drawn at `drawn`
+// are no longer as the stand-in's memory was filled.
+unsigned long ChangedBesideThePages(const unsigned long (&drawn)[2]) {
+    std::vector<bool> visible(device.memory.size());
+    for (const unsigned long page : drawn)
+        for (unsigned y = 0; y < device.mode.height; ++y)
+            for (unsigned x = 0; x < 2 * device.mode.width; ++x) visible[page + y * device.mode.line_bytes + x] = true;
+    unsigned long changed = 0;
+    for (std::size_t i = 0; i < device.memory.size(); ++i) changed += !visible[i] && device.memory[i] != 0x55;
+    return changed;
+}
+
 struct PagesCase {
     const char* why;
     StandIn stand_in;
@@ -137,6 +149,7 @@ TEST_P(Pages, PresentEachFrameAsTheDriverAllowsAndPutTheDisplayBack) {
     device.asked.clear();  // what Open asked to learn of the driver
     ASSERT_EQ(pages.Start(), "");
     EXPECT_TRUE(Black(c.drawn)) << "before the first frame";
+    EXPECT_EQ(ChangedBesideThePages(c.drawn), 0u) << "before the first frame";
     for (unsigned long drawn : c.drawn) {
         ASSERT_EQ(pages.BeforeDrawing(), "");
         EXPECT_EQ(pages.Drawing() - device.memory.data(), static_cast<long>(drawn));
@@ -145,6 +158,7 @@ TEST_P(Pages, PresentEachFrameAsTheDriverAllowsAndPutTheDisplayBack) {
     }
     pages.Restore();
     EXPECT_TRUE(Black(c.drawn)) << "after the last frame";
+    EXPECT_EQ(ChangedBesideThePages(c.drawn), 0u) << "after the last frame";
     EXPECT_EQ(device.asked, c.asked);
 }
 
@@ -191,7 +205,31 @@ INSTANTIATE_TEST_SUITE_P(
                       d.memory.assign(1024 * 400, 0x55);
                   }),
                   false, "drawn in place", 1024 * 100 + 32 + 1024 * 239 + 640, {1024 * 100 + 32, 1024 * 100 + 32},
-                  {}}));
+                  {}},
+        // 380 columns beside each visible row, 114,960 bytes of them
+        // between the first row and the last of each page.
+        PagesCase{"two pages of a virtual area wider than the visible one", With(Display(480), [](StandIn& d) {
+                      d.variable.xres_virtual = 700;
+                      d.mode.x_offset = 30;
+                      d.mode.line_bytes = 1400;
+                      d.mode.memory_bytes = 1400 * 480;
+                      d.memory.assign(1400 * 480, 0x55);
+                  }),
+                  false, "double-buffered by panning", 2 * 1400 * 240, {1400 * 240 + 60, 60},
+                  {"pan 0", "pan 240", "pan 0", "pan 0"}}));
+
+// A mode no check has read: twice its height wraps 32 bits, and twice its
+// pages' bytes 64 bits, to less than its memory.
+TEST(OverflowingPages, AreNotTakenForTwo) {
+    device = Display(480);
+    device.mode.height = 2147483649u;
+    device.mode.virtual_height = 2147483649u;
+    device.mode.line_bytes = 4294967295u;
+    device.mode.memory_bytes = 4294967295u;
+    DisplayPages pages;
+    ASSERT_EQ(pages.Open(kStandInCalls, 3, device.fixed, device.variable, device.mode, false), "");
+    EXPECT_EQ(pages.Presentation(), "drawn in place");
+}
 
 TEST(DirectColourPages, LoadLinearMapsWhilePlayingAndPutTheFoundOnesBack) {
     device = With(Display(240), [](StandIn& d) { d.mode.format.direct_colour = true; });

@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{Program::asset_sheet, {"@", "b.png"}, "one OUTPUT.png expected, not also 'b.png'"},
         BadArguments{Program::render, {"--contact-sheet", "@.gif"},
                      "--contact-sheet writes a PNG: @.gif is named for another kind of file"},
+        BadArguments{Program::render, {"--out", "@.jpg"},
+                     "--out @.jpg is named for a kind of file the renderer does not write: it writes PNG (a .png "
+                     "file, or a directory of frames), raw RGB565 (--format rgb565) and video (.mp4, .webm or .gif)"},
         BadArguments{Program::render, {"--out"}, "--out needs a value"},
         BadArguments{Program::render, {"--out="}, "--out needs a path"},
         BadArguments{Program::render, {"--scale=-0", "--out", "@"},
@@ -92,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{Program::asset_compiler, {"sinus", "a.png"}, "OUTPUT.cpp is needed"},
         BadArguments{Program::asset_compiler, {"sinus", "", "@"}, "an empty SOURCE.png"},
         BadArguments{Program::art, {}, "OUTDIR is needed"},
+        BadArguments{Program::art, {"", "sinus"}, "an empty OUTDIR"},
         BadArguments{Program::art, {"@", "bogus"}, "no image named bogus"},
         BadArguments{Program::asset_sheet, {}, "OUTPUT.png is needed"},
         BadArguments{Program::asset_sheet, {""}, "an empty OUTPUT.png"},

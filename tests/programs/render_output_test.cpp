@@ -1,6 +1,7 @@
 // playfield-render's outputs: the frames it writes, how they are named and
 // enlarged, the exported assets, and its refusal to leave a half-written
-// file under a final name when an output cannot be written.
+// file under a final name when an output cannot be written, or to be
+// redirected by a link swapped into its path while it writes.
 #include "tests/support/child_process.h"
 #include "tests/programs/programs.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +207,26 @@ TEST(RenderOutput, RenderersSharingADirectoryAllSucceed) {
     EXPECT_EQ(ListDirectory(scratch / "png"), frames);
 }
 
+// A directory named like a file of a kind the renderer does not write
+// takes the frames all the same.
+TEST(RenderOutput, AnExistingDirectoryNamedForAnotherKindOfFileTakesTheFrames) {
+    ScratchDirectory scratch;
+    mkdir((scratch / "shot.jpg").c_str(), 0755);
+    const Finished run = RunToEnd({kRenderProgram, "--frames", "2", "--out", scratch / "shot.jpg"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(ListDirectory(scratch / "shot.jpg"), (std::vector<std::string>{FrameName(0), FrameName(1)}));
+}
+
+// PNG frames asked of a stream: the refusal says what a stream takes.
+TEST(RenderOutput, PngFramesForAStreamSayWhatWorksInstead) {
+    const Finished run = RunToEnd({kRenderProgram, "--frames", "3", "--out", "/dev/stdout"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err,
+              "playfield-render: cannot write frames into /dev/stdout: not a directory (PNG frames go into "
+              "a directory; --format rgb565 writes raw frames to a file or a stream)\n");
+    EXPECT_EQ(run.out, "");
+}
+
 struct UnwritableOutput {
     const char* why;
     std::vector<std::string> arguments;  // "@" stands for the scratch directory
@@ -281,5 +303,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(VanishingOutput{"raw file", {"--frames", "3000", "--format", "rgb565", "--out", "@/f.rgb565"}},
                     VanishingOutput{"png frames", {"--frames", "3000", "--out", "@/frames"}},
                     VanishingOutput{"video", {"--frames", "60", "--out", "@/demo.mp4"}}));
+
+}  // namespace
+
+namespace {
+
+// The output's directory is moved away while the renderer writes, and a
+// link to another directory put in its place: the file is still made and
+// named in the directory the renderer opened, never through the link.
+TEST(RenderOutput, ALinkSwappedInForTheDirectoryDoesNotRedirectTheFile) {
+    ScratchDirectory scratch;
+    const std::string place = scratch / "place", moved = scratch / "moved", elsewhere = scratch / "elsewhere";
+    mkdir(place.c_str(), 0755);
+    mkdir(elsewhere.c_str(), 0755);
+    ChildProcess child({kRenderProgram, "--frames", "3000", "--format", "rgb565", "--out", place + "/f.rgb565"});
+    while (child.Running() && !child.HoldsFileIn(place)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_TRUE(child.Running()) << "the renderer ended before its file was open: " << child.standard_error();
+    child.Send(SIGSTOP);
+    ASSERT_EQ(rename(place.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), place.c_str()), 0);
+    child.Send(SIGCONT);
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(300)));
+
+    EXPECT_EQ(child.exit_code(), 0) << child.standard_error();
+    EXPECT_EQ(ListDirectory(moved), std::vector<std::string>{"f.rgb565"});
+    EXPECT_EQ(std::filesystem::file_size(moved + "/f.rgb565"), 3000 * kFrameBytes);
+    EXPECT_EQ(ListDirectory(elsewhere), std::vector<std::string>{});
+}
 
 }  // namespace

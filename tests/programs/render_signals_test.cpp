@@ -1,10 +1,12 @@
 // playfield-render and signals: interrupted by SIGINT, SIGTERM or SIGHUP
 // it dies of the signal and leaves no temporary file, nor when SIGKILL
-// ends it (the temporary has no name until complete), and its encoder
+// ends it (the temporary has no name until complete), nor where the
+// temporary must be named (no /proc to name its descriptor), and its encoder
 // writes nothing after it; a signal the user set aside stays set aside,
 // for the renderer and its encoder; a reader that leaves its pipe ends
 // the run with one line and status 1, not with SIGPIPE.
 #include "tests/support/child_process.h"
+#include "tests/support/mount_namespace.h"
 #include "tests/programs/programs.h"
 
 #include "hosted/png565.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +83,53 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<Output, Signal>>& i
 
 INSTANTIATE_TEST_SUITE_P(Table, RenderInterrupted,
                          testing::Combine(testing::ValuesIn(kStartedOutputs), testing::ValuesIn(kEndings)), CaseName);
+
+// Where /proc does not name the program's descriptors (here its
+// /proc/PID/fd is hidden under an empty tmpfs), nothing could name a
+// nameless temporary for the link that completes it, so the temporary is
+// made under a hidden name beside the output, and renamed onto it at the
+// end.
+bool HideDescriptorNames() {
+    const std::string descriptors = "/proc/" + std::to_string(getpid()) + "/fd";
+    return EnterPrivateMountNamespace() && mount("none", descriptors.c_str(), "tmpfs", 0, nullptr) == 0;
+}
+
+TEST(RenderNamedTemporary, IsRenamedOntoTheOutput) {
+    ScratchDirectory scratch;
+    ChildOptions options;
+    options.setup = HideDescriptorNames;
+    const Finished run = RunToEnd({kRenderProgram, "--out", scratch / "shot.png"}, options);
+    if (run.exit_code == kSetupUnavailable) GTEST_SKIP() << kNoMountNamespace;
+
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{"shot.png"});
+    Image565 frame;
+    std::vector<std::uint8_t> alpha;
+    EXPECT_EQ(ReadPng565(scratch / "shot.png", frame, alpha), "");
+}
+
+class RenderInterruptedWithANamedTemporary : public testing::TestWithParam<Signal> {};
+
+TEST_P(RenderInterruptedWithANamedTemporary, LeavesNothingBehind) {
+    ScratchDirectory scratch;
+    ChildOptions options;
+    options.setup = HideDescriptorNames;
+    ChildProcess child({kRenderProgram, "--scale", "16", "--out", scratch / "shot.png"}, options);
+    WaitUntil(child, [&] { return !ListDirectory(scratch.path()).empty(); });
+    if (!child.Running() && child.exit_code() == kSetupUnavailable) GTEST_SKIP() << kNoMountNamespace;
+    ASSERT_TRUE(child.Running()) << "the renderer ended before its temporary appeared: " << child.standard_error();
+    const std::vector<std::string> named = ListDirectory(scratch.path());
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_TRUE(named[0].starts_with(".shot.png.")) << named[0];
+    child.Send(GetParam().number);
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(60)));
+
+    EXPECT_EQ(child.signal(), GetParam().number);
+    EXPECT_EQ(ListDirectory(scratch.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RenderInterruptedWithANamedTemporary, testing::ValuesIn(kInterrupts),
+                         [](const testing::TestParamInfo<Signal>& info) { return std::string(info.param.name); });
 
 // frame-nnnnnn.png
 bool IsFrameName(const std::string& name) {

@@ -25,7 +25,7 @@ VIEWER, PAGE, FB = "playfield-view", "the page", "playfield-fb"
 PLANNED = "planned:"
 
 # Each README's program, or None for one that lists no keys.
-READMES = {"README-web.txt": PAGE, "README-linux.txt": FB, "README-gp2x.txt": None}
+READMES = {"README-web.txt": PAGE, "README-linux.txt": FB, "README-linux-any.txt": FB, "README-gp2x.txt": None}
 
 # The keys of the page's kKeys (KeyboardEvent.key) and of the viewer's
 # SDL key codes, as the statement names them.

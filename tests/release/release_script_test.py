@@ -7,7 +7,11 @@ that nothing is installed or built: what a release checks before anything
 is built (its version, its time, what dist/ holds), that a program of
 another version stops the packaging, that the new release takes the place
 of the old one file by file (dist/ a mount point too, as root), never
-deleting what no release writes, and where --out may lead.
+deleting what no release writes, and where --out may lead; that each
+archive unpacks into a folder of its own name; that a name with control
+characters is shown quoted in the one line of a refusal; and that a full
+dist/ (a small tmpfs, as root) or a renderer that fails is one line, the
+old release kept.
 
     release_script_test.py
 """
@@ -16,6 +20,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import unittest
 import zipfile
@@ -24,17 +29,19 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "release"))
 import package  # noqa: E402
+import stand_in_builds  # noqa: E402
+from stand_in_builds import PAGE_FILES  # noqa: E402
 
 VERSION = "2.0"
 TREE_FILES = ("scripts/release.sh", "scripts/require-packages.sh", "scripts/version.py", "release/package.py",
-              "release/README-gp2x.txt", "release/README-linux.txt", "release/README-web.txt")
-PAGE_FILES = ("index.html", "playfield.js", "playfield.wasm")
+              "release/README-gp2x.txt", "release/README-linux.txt", "release/README-linux-any.txt",
+              "release/README-web.txt", "release/playfield.sh")
 EPOCH = "1700000000"
 
 
 def release_names(version):
-    names = [f"playfield-{version}-gp2x.zip", f"playfield-{version}-web.zip", f"playfield-{version}.mp4",
-             "SHA256SUMS"]
+    names = [f"playfield-{version}-gp2x.zip", f"playfield-{version}-web.zip", f"playfield-{version}-linux.tar.gz",
+             f"playfield-{version}.mp4", "SHA256SUMS"]
     return sorted(names + [f"playfield-{version}-linux-{board.machine}.tar.gz" for board in package.BOARDS])
 
 
@@ -65,26 +72,7 @@ class ReleaseScript(unittest.TestCase):
         path.chmod(0o755)
 
     def make_builds(self, builds, versions=None):
-        """A build of every program, each carrying the version line of
-        `versions` (by preset) or VERSION."""
-        versions = versions or {}
-        for build in package.BUILDS:
-            path = builds / build.preset / build.path
-            path.parent.mkdir(parents=True, exist_ok=True)
-            line = f"playfield {versions.get(build.preset, VERSION)}"
-            if build == package.RENDERER:
-                path.write_text(f'#!/bin/sh\nif [ "$1" = --version ]; then echo "{line}"; exit; fi\n'
-                                'for last; do :; done\necho "a whole cycle" >"$last"\n')
-            elif build == package.WEB:
-                path.mkdir()
-                for page in PAGE_FILES:
-                    (path / page).write_text(f"the page's {page}\n")
-                (path / "stray.txt").write_text("no file of the page\n")
-                (builds / build.preset / package.WEB_FILES).write_text("\n".join(PAGE_FILES) + "\n")
-                continue
-            else:
-                path.write_bytes(b"\x7fELF a program of " + build.preset.encode() + b"\0" + line.encode() + b"\0")
-            path.chmod(0o755)
+        stand_in_builds.make_builds(builds, VERSION, versions)
 
     def old_release(self, folder):
         folder.mkdir(exist_ok=True)
@@ -146,10 +134,12 @@ class ReleaseScript(unittest.TestCase):
                 self.assert_refused_before_building(self.run_release(), says)
 
     def test_a_time_that_a_zip_cannot_hold_is_refused_before_building(self):
-        for epoch in ("garbage", "1e9", "-1", "99999999999"):
-            with self.subTest(epoch=epoch):
+        for epoch, shown in (("garbage", "'garbage'"), ("1e9", "'1e9'"), ("-1", "'-1'"),
+                             ("99999999999", "'99999999999'"),
+                             ("9" * 5000, "'99999999999999999999'... (5000 characters)")):
+            with self.subTest(epoch=epoch[:20]):
                 run = self.run_release({"SOURCE_DATE_EPOCH": epoch})
-                self.assert_refused_before_building(run, f"SOURCE_DATE_EPOCH is '{epoch}'")
+                self.assert_refused_before_building(run, f"SOURCE_DATE_EPOCH is {shown}:")
 
     def test_a_program_of_another_version_stops_the_packaging(self):
         self.old_release(self.dist)
@@ -166,13 +156,81 @@ class ReleaseScript(unittest.TestCase):
                                  f"{' '.join(next(b for b in package.BUILDS if b.preset == preset).targets)} again")
                 self.assertEqual(sorted(entry.name for entry in self.dist.iterdir()), release_names("1.0"))
 
+    def test_a_name_with_control_characters_is_shown_quoted_in_one_line(self):
+        self.old_release(self.dist)
+        for name, shown in (("playfield-\n-web.zip", '"playfield-\\n-web.zip"'),
+                            ("evil\x1b[2J.txt", '"evil\\e[2J.txt"')):
+            with self.subTest(name=name):
+                (self.dist / name).write_text("the user's own\n")
+                run = self.run_release()
+                self.assert_refused_before_building(run, " is no file of a release")
+                self.assertTrue(run.stderr.startswith(f'package.py: "{self.dist}/{shown[1:]} is no file'), run.stderr)
+                self.assertNotIn("\x1b", run.stderr)
+                (self.dist / name).unlink()
+
+    def test_a_full_dist_is_one_line_and_keeps_the_old_release(self):
+        if os.geteuid() != 0:
+            self.skipTest("a mount namespace of the test's own needs root")
+        # dist/ is a small tmpfs in a namespace of the run's own, filled to
+        # the brim by the old release; what it holds at the end is copied
+        # out to be seen.
+        self.dist.mkdir()
+        seen, before = self.scratch / "seen", self.scratch / "before.sha256"
+        old = release_names("1.0")
+        script = (f'mount -t tmpfs -o size=256k playfield-dist "{self.dist}" && cd "{self.dist}" && '
+                  f'for name in {" ".join(old)}; do echo old >"$name"; done && '
+                  f'{{ head -c 1M /dev/zero >playfield-1.0.mp4 2>/dev/null; true; }} && '
+                  f'sha256sum {" ".join(old)} >"{before}" && cd "{self.scratch}" && '
+                  f'{{ bash "{self.tree}/scripts/release.sh"; status=$?; }}; '
+                  f'cp -a "{self.dist}" "{seen}" && exit $status')
+        run = self.run_release(command=["unshare", "-m", "--propagation", "private", "sh", "-c", script])
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertNotIn("Traceback", run.stderr)
+        self.assertEqual(run.stderr.splitlines()[-1],
+                         f"package.py: cannot write the release into {self.dist}: No space left on device")
+        self.assertEqual(sorted(entry.name for entry in seen.iterdir()), old)
+        kept = subprocess.run(["sha256sum", "--check", "--quiet", str(before)], cwd=seen, capture_output=True,
+                              text=True)
+        self.assertEqual(kept.returncode, 0, kept.stdout + kept.stderr)
+        self.assertGreater((seen / "playfield-1.0.mp4").stat().st_size, 100000, "the tmpfs was not filled")
+
+    def test_a_renderer_that_fails_on_the_video_is_one_line(self):
+        renderer = self.tree / "build" / package.RENDERER.preset / package.RENDERER.path
+        renderer.write_text(f'#!/bin/sh\nif [ "$1" = --version ]; then echo "playfield {VERSION}"; exit; fi\nexit 3\n')
+        run = subprocess.run([sys.executable, str(self.tree / "release" / "package.py"), "--out", str(self.dist)],
+                             capture_output=True, text=True, env={**os.environ, "SOURCE_DATE_EPOCH": EPOCH})
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertEqual(run.stderr, f"package.py: {renderer} failed (exit status 3)\n")
+        self.assertFalse(self.dist.exists())
+
+    def test_each_archive_unpacks_into_a_folder_of_its_own_name(self):
+        run = self.run_release()
+        self.assertEqual(run.returncode, 0, run.stderr)
+        for archive in sorted(self.dist.glob("*.zip")) + sorted(self.dist.glob("*.tar.gz")):
+            with self.subTest(archive=archive.name):
+                folder = archive.name.removesuffix(".zip").removesuffix(".tar.gz")
+                if archive.suffix == ".zip":
+                    with zipfile.ZipFile(archive) as opened:
+                        names = opened.namelist()
+                else:
+                    with tarfile.open(archive) as opened:
+                        names = [member.name + ("/" if member.isdir() else "") for member in opened.getmembers()]
+                self.assertEqual(names[0], folder + "/")
+                for name in names:
+                    self.assertTrue(name.startswith(folder + "/"), name)
+        with zipfile.ZipFile(self.dist / f"playfield-{VERSION}-gp2x.zip") as gp2x:
+            readme = gp2x.read(f"playfield-{VERSION}-gp2x/README.txt").decode()
+        self.assertIn(f'Copy the folder "playfield-{VERSION}-gp2x"', readme)
+        self.assertNotIn("$", readme)
+
     def test_the_web_archive_holds_the_pages_files_and_its_readme(self):
         run = self.run_release()
         self.assertEqual(run.returncode, 0, run.stderr)
-        with zipfile.ZipFile(io.BytesIO((self.dist / f"playfield-{VERSION}-web.zip").read_bytes())) as archive:
-            self.assertEqual(archive.namelist(), ["playfield/", "playfield/README.txt"] +
-                             [f"playfield/{page}" for page in PAGE_FILES])
-            readme = archive.read("playfield/README.txt").decode()
+        folder = f"playfield-{VERSION}-web"
+        with zipfile.ZipFile(io.BytesIO((self.dist / f"{folder}.zip").read_bytes())) as archive:
+            self.assertEqual(archive.namelist(), [f"{folder}/", f"{folder}/README.txt"] +
+                             [f"{folder}/{page}" for page in PAGE_FILES])
+            readme = archive.read(f"{folder}/README.txt").decode()
         self.assertIn(f"Playfield {VERSION} for web browsers", readme)
         self.assertIn("python3 -m http.server", readme)
         self.assertIn("file://", readme)

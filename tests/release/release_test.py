@@ -4,7 +4,10 @@ test's own: what each archive holds and how its entries are dated, owned and
 ordered; the programs in them (the .gpe the GP2X tests checked, each static
 program playing under its emulator as its build's frames test runs it,
 each playfield-fb its build's, the web page's folder as the web build made
-it), each carrying the version and no path of the machine; and the same
+it), each carrying the version and no path of the machine; the archive for
+any Linux machine, its launcher starting each machine's playfield-fb (the
+x86_64 one as it is, the ARM ones under qemu-user, as a machine of that
+name, from a folder whose path has spaces: launcher_run.py); and the same
 bytes from a second packaging of copies dated and moded otherwise, in
 another time zone, with a file in the site's folder that is not the page's.
 
@@ -22,6 +25,7 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import textwrap
 import time
 import unittest
 import zipfile
@@ -30,12 +34,24 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "release"))
 import package  # noqa: E402
+import launcher_run  # noqa: E402
 
 BUILDS = RENDERER = None
 FRAMES_TEST = r"^StaticProgramFrames\..*\.playfield$"  # in each static program's build
 FOLDER = 0o040755
 PROGRAM = 0o100755
 TEXT = 0o100644
+# uname -m, the processor's features, qemu's model of the processor: the
+# launcher starts the program it picks for each.
+LAUNCHED = (
+    ("x86_64", None, None),
+    ("aarch64", None, None),
+    ("armv8l", None, "cortex-a15"),
+    ("armv7l", launcher_run.CORTEX_A15, "cortex-a15"),
+    ("armv7l", launcher_run.CORTEX_A9, "cortex-a9"),
+    ("armv6l", None, "arm1136"),
+    ("armv5tejl", None, "arm926"),
+)
 
 
 def run_package(builds, video, out, environment=None):
@@ -89,12 +105,20 @@ class Release(unittest.TestCase):
         return self.name(f"-linux-{board.machine}")
 
     def expected_listings(self):
+        gp2x, web = self.name("-gp2x"), self.name("-web")
         listings = {
-            self.name("-gp2x.zip"): [("playfield/", FOLDER), ("playfield/README.txt", TEXT),
-                                     ("playfield/playfield.gpe", PROGRAM)],
-            self.name("-web.zip"): [("playfield/", FOLDER)] + [
-                (f"playfield/{page}", TEXT) for page in sorted(["README.txt", *self.page_files()])],
+            gp2x + ".zip": [(gp2x + "/", FOLDER), (gp2x + "/README.txt", TEXT), (gp2x + "/playfield.gpe", PROGRAM)],
+            web + ".zip": [(web + "/", FOLDER)] + [
+                (f"{web}/{page}", TEXT) for page in sorted(["README.txt", *self.page_files()])],
         }
+        linux = self.name("-linux")
+        programs = f"{linux}/{package.PROGRAMS_FOLDER}/"
+        listings[linux + ".tar.gz"] = sorted(
+            [(linux + "/", FOLDER), (linux + "/README.txt", TEXT), (f"{linux}/{package.LAUNCHER}", PROGRAM),
+             (programs, FOLDER)] +
+            [entry for board in package.BOARDS for entry in (
+                (f"{programs}{board.machine}/", FOLDER), (f"{programs}{board.machine}/playfield", PROGRAM),
+                (f"{programs}{board.machine}/playfield-fb", PROGRAM))])
         for board in package.BOARDS:
             folder = self.board_folder(board)
             listings[folder + ".tar.gz"] = [(folder + "/", FOLDER), (folder + "/README.txt", TEXT),
@@ -141,7 +165,7 @@ class Release(unittest.TestCase):
                                              (self.epoch, 0, 0, "", ""), member.name)
 
     def test_the_readmes_name_the_version_and_the_boards(self):
-        gp2x = zip_member(self.files[self.name("-gp2x.zip")], "playfield/README.txt").decode()
+        gp2x = zip_member(self.files[self.name("-gp2x.zip")], self.name("-gp2x/README.txt")).decode()
         self.assertIn(f"Playfield {self.version} for the GP2X", gp2x)
         for board in package.BOARDS:
             with self.subTest(machine=board.machine):
@@ -151,8 +175,46 @@ class Release(unittest.TestCase):
                 self.assertIn(board.boards, readme)
                 self.assertNotIn("$", readme)
 
+    def test_the_linux_archive_holds_every_boards_programs_the_launcher_and_a_readme(self):
+        linux = self.name("-linux")
+        archive = self.files[linux + ".tar.gz"]
+        self.assertTrue(tar_member(archive, f"{linux}/{package.LAUNCHER}") ==
+                        (ROOT / "release" / package.LAUNCHER).read_bytes(), "not the launcher of the tree")
+        for board in package.BOARDS:
+            for build in (board.build, board.fb):
+                with self.subTest(machine=board.machine, program=build.targets[0]):
+                    program = tar_member(archive, f"{linux}/{package.PROGRAMS_FOLDER}/{board.machine}/"
+                                                  f"{Path(build.path).name}")
+                    self.assertTrue(program == (BUILDS / build.preset / build.path).read_bytes(),
+                                    "not the program of the build")
+        readme = tar_member(archive, f"{linux}/README.txt").decode()
+        self.assertIn(f"Playfield {self.version} for Linux, on any machine", readme)
+        self.assertIn(f'"{linux}"', readme)
+        for board in package.BOARDS:
+            self.assertIn(f"{package.PROGRAMS_FOLDER}/{board.machine}/\n" + textwrap.indent(board.boards, "    "),
+                          readme)
+        self.assertNotIn("$", readme)
+
+    def test_the_launcher_starts_each_machines_program(self):
+        ports = self.scratch / "ports folder"
+        ports.mkdir()
+        subprocess.run(["tar", "-xzf", self.out / self.name("-linux.tar.gz"), "-C", ports], check=True)
+        launcher = ports / self.name("-linux") / package.LAUNCHER
+        uname = launcher_run.stand_in_uname(self.scratch / "uname")
+        without_namespaces, without_emulators = launcher_run.namespaces_refused(), launcher_run.emulators_missing()
+        for machine, features, processor in LAUNCHED:
+            with self.subTest(machine=machine, processor=processor):
+                arm = machine != "x86_64"
+                if without_namespaces or (arm and without_emulators):
+                    self.skipTest(without_namespaces or without_emulators)
+                # Out of the machine's devices' reach, should it play.
+                run, _ = launcher_run.run_as(machine, [str(launcher), "--version"], uname, self.scratch, features,
+                                             arm, no_devices=True,
+                                             environment={"QEMU_CPU": processor} if processor else None)
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, f"playfield {self.version}\n", ""))
+
     def test_the_gpe_is_the_one_the_gp2x_tests_checked(self):
-        gpe = zip_member(self.files[self.name("-gp2x.zip")], "playfield/playfield.gpe")
+        gpe = zip_member(self.files[self.name("-gp2x.zip")], self.name("-gp2x/playfield.gpe"))
         self.assertEqual(hashlib.sha256(gpe).hexdigest(),
                          hashlib.sha256((BUILDS / package.GP2X.preset / package.GP2X.path).read_bytes()).hexdigest())
         self.carries_the_version(gpe)
@@ -163,8 +225,8 @@ class Release(unittest.TestCase):
         self.assertEqual(sorted(self.page_files()), ["index.html", "playfield.js", "playfield.wasm"])
         for page in self.page_files():
             with self.subTest(page=page):
-                self.assertEqual(zip_member(web, f"playfield/{page}"), (site / page).read_bytes())
-        readme = zip_member(web, "playfield/README.txt").decode()
+                self.assertEqual(zip_member(web, self.name(f"-web/{page}")), (site / page).read_bytes())
+        readme = zip_member(web, self.name("-web/README.txt")).decode()
         self.assertIn(f"Playfield {self.version} for web browsers", readme)
         self.assertNotIn("$", readme)
 

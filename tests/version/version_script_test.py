@@ -151,13 +151,17 @@ class VersionScript(unittest.TestCase):
         for epoch, accepted in (("315532800", True), ("4354819199", True), ("1700000000", True),
                                 ("garbage", False), ("1e9", False), ("-1", False), ("99999999999", False),
                                 ("315532799", False), ("4354819200", False), ("+1700000000", False),
-                                (" 1700000000", False), ("\u0661\u0662", False)):
-            with self.subTest(epoch=epoch):
+                                (" 1700000000", False), ("\u0661\u0662", False), ("9" * 5000, False),
+                                ("0" * 5000 + "1700000000", True)):
+            with self.subTest(epoch=epoch[:20]):
                 environment = {"SOURCE_DATE_EPOCH": epoch}
                 if accepted:
-                    self.assertEqual(self.answer("--source-date-epoch", environment=environment), epoch)
+                    self.assertEqual(self.answer("--source-date-epoch", environment=environment),
+                                     epoch.lstrip("0"))
                 else:
-                    self.assertIn("SOURCE_DATE_EPOCH is", self.refusal("--source-date-epoch", environment=environment))
+                    refusal = self.refusal("--source-date-epoch", environment=environment)
+                    self.assertIn("SOURCE_DATE_EPOCH is", refusal)
+                    self.assertLess(len(refusal), 300, "the whole value in the line")
 
     def test_the_source_is_rewritten_only_for_another_version(self):
         (self.tree / "VERSION").write_text("4.0\n")

@@ -98,16 +98,22 @@ protected:
     // Waits until the window shows `expected` at `scale` with its corner
     // at (left, top) and black bars around it.
     void AwaitPicture(const Frame& expected, int scale, int left, int top, int width, int height) {
+        AwaitPictureIn(window_, expected, scale, left, top, width, height);
+    }
+
+    // The same in `grabbed`, a window or "root" for the whole screen.
+    void AwaitPictureIn(const std::string& grabbed, const Frame& expected, int scale, int left, int top, int width,
+                        int height) {
         const auto give_up = std::chrono::steady_clock::now() + kReactionLimit;
         RgbShot shot;
         do {
-            shot = x_.Screenshot(window_);
+            shot = x_.Screenshot(grabbed);
             if (shot.width == width && shot.height == height && ScaledDown(shot, scale, left, top) == expected &&
                 BlackOutside(shot, left, top, kScreenWidth * scale, kScreenHeight * scale))
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         } while (std::chrono::steady_clock::now() < give_up);
-        ADD_FAILURE() << "the window (" << shot.width << "x" << shot.height << ") never showed the expected frame at x"
+        ADD_FAILURE() << grabbed << " (" << shot.width << "x" << shot.height << ") never showed the expected frame at x"
                       << scale << " from (" << left << "," << top << ") with black bars";
     }
 
@@ -287,6 +293,59 @@ TEST_F(ViewerWindow, FullscreenOptionAsksForFullScreenAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Launch({"--fullscreen"}));
     EXPECT_EQ(requests.Next(window_, kReactionLimit), std::optional<bool>(true));
 }
+
+// Full screen on the server, which runs no window manager, entered by a
+// key or from the start: the whole screen shows the whole picture at the
+// largest scale that fits it (x6 on 2048x1536, 1920x1440), centred between
+// black bars; leaving it by a key gives back the x3 window centred on the
+// screen, where it was before.
+struct FullscreenCase {
+    const char* name;
+    std::vector<std::string> options;
+    const char* enter_key;  // "" when the options start in full screen
+    const char* leave_key;
+};
+
+void PrintTo(const FullscreenCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewerFullscreen : public ViewerWindow, public ::testing::WithParamInterface<FullscreenCase> {
+protected:
+    // Waits until the window has `size` at `place`.
+    void AwaitGeometry(std::pair<int, int> size, std::pair<int, int> place) {
+        const auto give_up = std::chrono::steady_clock::now() + kReactionLimit;
+        while ((x_.WindowSize(window_) != size || x_.WindowPlace(window_) != place) &&
+               std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(x_.WindowSize(window_), size);
+        EXPECT_EQ(x_.WindowPlace(window_), place);
+    }
+};
+
+TEST_P(ViewerFullscreen, ShowsTheWholePictureCentredOnTheScreenAndLeavesToTheWindowAsItWas) {
+    const FullscreenCase& c = GetParam();
+    const std::pair<int, int> window_size = {3 * kScreenWidth, 3 * kScreenHeight};
+    const std::pair<int, int> window_place = {(XvfbServer::kWidth - window_size.first) / 2,
+                                              (XvfbServer::kHeight - window_size.second) / 2};
+    ASSERT_NO_FATAL_FAILURE(Launch(c.options));
+    const int paused_at = Pause();
+    ASSERT_GE(paused_at, 0);
+    if (*c.enter_key) {
+        AwaitGeometry(window_size, window_place);
+        x_.PressKey(window_, c.enter_key);
+    }
+    AwaitGeometry({XvfbServer::kWidth, XvfbServer::kHeight}, {0, 0});
+    AwaitPictureIn("root", DemoFrame(paused_at), 6, 64, 48, XvfbServer::kWidth, XvfbServer::kHeight);
+
+    x_.PressKey(window_, c.leave_key);
+    AwaitGeometry(window_size, window_place);
+    AwaitPicture(DemoFrame(paused_at), 3, 0, 0, window_size.first, window_size.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ViewerFullscreen,
+                         ::testing::Values(FullscreenCase{"F11", {}, "F11", "F11"},
+                                           FullscreenCase{"AltEnter", {}, "alt+Return", "alt+Return"},
+                                           FullscreenCase{"FullscreenOption", {"--fullscreen"}, "", "F11"}),
+                         [](const ::testing::TestParamInfo<FullscreenCase>& info) { return info.param.name; });
 
 struct ResizeCase {
     int initial_scale;

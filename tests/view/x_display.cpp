@@ -39,7 +39,8 @@ RgbShot ParsePpm(const std::string& ppm) {
 }  // namespace
 
 XvfbServer::XvfbServer()
-    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", "2048x1536x24", "-nolisten", "tcp", "-noreset"}) {
+    : server_({"Xvfb", "-displayfd", "1", "-screen", "0",
+               std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp", "-noreset"}) {
     // Xvfb writes the display number once it accepts connections.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
@@ -78,13 +79,21 @@ std::string XvfbServer::WindowTitle(const std::string& window) const {
     return FirstLine(RunTool({"xdotool", "getwindowname", window}).out);
 }
 
-std::pair<int, int> XvfbServer::WindowSize(const std::string& window) const {
+std::pair<int, int> XvfbServer::GeometryFields(const std::string& window, const char* first, const char* second) const {
     const std::string shell = RunTool({"xdotool", "getwindowgeometry", "--shell", window}).out;
     auto field = [&](const std::string& name) {
-        const std::size_t at = shell.find(name + "=");
-        return at == std::string::npos ? -1 : std::stoi(shell.substr(at + name.size() + 1));
+        const std::size_t at = shell.find("\n" + name + "=");
+        return at == std::string::npos ? -1 : std::stoi(shell.substr(at + name.size() + 2));
     };
-    return {field("WIDTH"), field("HEIGHT")};
+    return {field(first), field(second)};
+}
+
+std::pair<int, int> XvfbServer::WindowSize(const std::string& window) const {
+    return GeometryFields(window, "WIDTH", "HEIGHT");
+}
+
+std::pair<int, int> XvfbServer::WindowPlace(const std::string& window) const {
+    return GeometryFields(window, "X", "Y");
 }
 
 void XvfbServer::PressKey(const std::string& window, const std::string& key) const {

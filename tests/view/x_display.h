@@ -3,7 +3,8 @@
 // in it, resizing and closing it, taking a screenshot of it, and seeing it
 // ask for full screen.
 //
-// XvfbServer starts Xvfb on a display number that Xvfb itself finds free
+// XvfbServer starts Xvfb, with one screen of kWidth x kHeight pixels and no
+// window manager, on a display number that Xvfb itself finds free
 // (-displayfd), waits until it accepts clients, and stops it when the test
 // ends.
 #pragma once
@@ -23,6 +24,8 @@ struct RgbShot {
 
 class XvfbServer {
 public:
+    static constexpr int kWidth = 2048, kHeight = 1536;
+
     XvfbServer();
     const std::string& display() const { return display_; }
     // The environment that points a program at this display.
@@ -32,8 +35,10 @@ public:
     // expression), waiting for it up to `limit`; empty if none appears.
     std::string FindWindow(const std::string& title_pattern, std::chrono::milliseconds limit) const;
     std::string WindowTitle(const std::string& window) const;
-    // Width and height of the window, as xdotool reports them.
+    // Width and height of the window, and its top left corner on the
+    // screen, as xdotool reports them.
     std::pair<int, int> WindowSize(const std::string& window) const;
+    std::pair<int, int> WindowPlace(const std::string& window) const;
     // Gives the window the keyboard focus and types the keys (xdotool key
     // names, such as "space" or "alt+Return").
     void PressKey(const std::string& window, const std::string& key) const;
@@ -41,11 +46,14 @@ public:
     // Asks the window to close, as a window manager's close button does
     // (a WM_DELETE_WINDOW message).
     void Close(const std::string& window) const;
+    // The window as it shows on the screen; "root" grabs the whole screen.
     RgbShot Screenshot(const std::string& window) const;
 
 private:
     // Runs an X tool against this display to its end.
     Finished RunTool(const std::vector<std::string>& argv) const;
+    // Two of the fields xdotool gives for the window's geometry.
+    std::pair<int, int> GeometryFields(const std::string& window, const char* first, const char* second) const;
 
     ChildProcess server_;
     std::string display_;

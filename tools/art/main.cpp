@@ -2,7 +2,7 @@
 //
 //   playfield-art OUTDIR [NAME...]
 //
-// With no names, every image is written, each as OUTDIR/NAME.png, and its
+// --help lists the images by name. With no names, every image is written, each as OUTDIR/NAME.png, and its
 // path printed on a line of its own. If the lines cannot be printed (a
 // reader that left, a closed standard output), every image is still
 // written, and the program ends with one line saying so and status 1.
@@ -51,16 +51,23 @@ bool Wanted(const char* name, const std::vector<std::string>& names) {
     return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// What --help says: the usage, and the images by name.
+std::string Usage() {
+    std::string usage =
+        "usage: playfield-art OUTDIR [NAME...]\n"
+        "\n"
+        "Paints the images NAME, or every one, and writes each as OUTDIR/NAME.png,\n"
+        "printing its path. OUTDIR is a directory that exists. The images:\n";
+    for (const char* name : image_names) usage += std::string("  ") + name + "\n";
+    return usage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!FillClosedStandardDescriptors("playfield-art")) return 1;
-    if (argc >= 2 && argv[1][0] == '\0') {
-        std::fprintf(stderr, "playfield-art: OUTDIR is empty; name a directory (. for this one)\n");
-        return 2;
-    }
     std::vector<std::string> words;
-    CommandLine line("playfield-art", "usage: playfield-art OUTDIR [NAME...]\n");
+    CommandLine line("playfield-art", Usage());
     line.Operands({"OUTDIR", "NAME"}, 1, std::numeric_limits<std::size_t>::max(), words);
     const std::string fault = line.Read(argc, argv);
     if (!fault.empty()) return line.Refuse(fault);

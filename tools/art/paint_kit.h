@@ -4,6 +4,8 @@
 // comes out the same on every run.
 #pragma once
 
+#include "hosted/image565.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -108,7 +110,7 @@ inline std::uint16_t ToRgb565(Color c, int x, int y) {
     const int r = std::clamp(static_cast<int>(Clamp01(c.r) * 31.0 + t), 0, 31);
     const int g = std::clamp(static_cast<int>(Clamp01(c.g) * 63.0 + t), 0, 63);
     const int b = std::clamp(static_cast<int>(Clamp01(c.b) * 31.0 + t), 0, 31);
-    return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
+    return Rgb565(r, g, b);
 }
 
 // An opaque foreground pixel: the mask bit (the lowest red bit) set, so

@@ -2,6 +2,8 @@
 // colour range, tile) so a PNG always fails with the same message.
 #include "tools/asset_compiler/broken_laws.h"
 
+#include "screen/pixel_format.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,9 +17,9 @@ std::string Hex(std::uint16_t p) {
 
 std::string PixelName(int x, int y) { return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
-int Red(std::uint16_t p) { return p >> 11; }
-int Green(std::uint16_t p) { return (p >> 5) & 63; }
-int Blue(std::uint16_t p) { return p & 31; }
+int Red(std::uint16_t p) { return static_cast<int>(ChannelValue(p, kDemoPixelFormat.red)); }
+int Green(std::uint16_t p) { return static_cast<int>(ChannelValue(p, kDemoPixelFormat.green)); }
+int Blue(std::uint16_t p) { return static_cast<int>(ChannelValue(p, kDemoPixelFormat.blue)); }
 
 bool OnSinusRamp(std::uint16_t p) {
     const int t = Red(p);

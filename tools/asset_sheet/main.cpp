@@ -7,6 +7,7 @@
 #include "hosted/standard_descriptors.h"
 #include "hosted/command_line.h"
 #include "hosted/png565.h"
+#include "screen/pixel_format.h"
 #include "scroller/scroller.h"
 
 #include <algorithm>
@@ -39,9 +40,9 @@ const ImageInfo& Catalogued(const std::string& name) {
 std::uint16_t Average(const std::uint16_t* p[4], int count) {
     int r = 0, g = 0, b = 0;
     for (int i = 0; i < count; ++i) {
-        r += *p[i] >> 11;
-        g += (*p[i] >> 5) & 63;
-        b += *p[i] & 31;
+        r += ChannelValue(*p[i], kDemoPixelFormat.red);
+        g += ChannelValue(*p[i], kDemoPixelFormat.green);
+        b += ChannelValue(*p[i], kDemoPixelFormat.blue);
     }
     return Rgb565(r / count, g / count, b / count);
 }

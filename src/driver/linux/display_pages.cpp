@@ -38,24 +38,30 @@ std::string DisplayPages::Open(const FramebufferCalls& calls, int descriptor, co
     variable_ = variable;
     original_y_offset_ = mode.y_offset;
     format_ = mode.format;
+    // The mode check (driver/display_mode.h) found the visible area within
+    // the memory, so its offsets fit an unsigned long, and two pages are
+    // compared with the memory without a product that could overflow.
     const unsigned long x_bytes = static_cast<unsigned long>(mode.x_offset) * (mode.format.bits_per_pixel / 8);
-    page_bytes_ = static_cast<unsigned long>(mode.height - 1) * mode.line_bytes +
-                  static_cast<unsigned long>(mode.width) * (mode.format.bits_per_pixel / 8);
+    row_bytes_ = static_cast<unsigned long>(mode.width) * (mode.format.bits_per_pixel / 8);
+    line_bytes_ = mode.line_bytes;
+    height_ = mode.height;
+    // From a page's first visible row to the end of its last.
+    const unsigned long page_bytes = static_cast<unsigned long>(mode.height - 1) * mode.line_bytes + row_bytes_;
 
     // Two pages at rows 0 and `height` of the virtual area, where they fit
     // it and the memory and the driver pans by steps that reach both, but
     // for DRM's emulation.
-    const unsigned long long two_pages = 2ULL * mode.height * mode.line_bytes;
-    const bool fits = mode.virtual_height >= 2 * mode.height && two_pages <= mode.memory_bytes;
+    const bool fits = mode.virtual_height >= 2ULL * mode.height &&
+                      mode.height <= mode.memory_bytes / (2ULL * mode.line_bytes);
     const bool steps = mode.y_pan_step != 0 && mode.height % mode.y_pan_step == 0;
     if (fits && steps && !emulation_) {
         pages_ = 2;
         page_y_[1] = mode.height;
-        mapped_bytes_ = static_cast<unsigned long>(two_pages);
+        mapped_bytes_ = 2UL * mode.height * mode.line_bytes;
     } else {
         pages_ = 1;
         page_y_[0] = mode.y_offset;
-        mapped_bytes_ = static_cast<unsigned long>(mode.y_offset) * mode.line_bytes + x_bytes + page_bytes_;
+        mapped_bytes_ = static_cast<unsigned long>(mode.y_offset) * mode.line_bytes + x_bytes + page_bytes;
     }
     for (int p = 0; p < pages_; ++p)
         page_offset_[p] = static_cast<unsigned long>(page_y_[p]) * mode.line_bytes + x_bytes;
@@ -89,12 +95,17 @@ std::string DisplayPages::Start() {
         if (!Ask(FBIOPUTCMAP, &linear)) return Failed("cannot set the colour maps");
         ramps_loaded_ = true;
     }
-    for (int p = 0; p < pages_; ++p) std::memset(memory_ + page_offset_[p], 0, page_bytes_);
+    Blacken();
     if (pages_ == 2) {
         drawing_ = 1;
         return Pan(page_y_[0]);
     }
     return "";
+}
+
+void DisplayPages::Blacken() const {
+    for (int p = 0; p < pages_; ++p)
+        for (unsigned y = 0; y < height_; ++y) std::memset(memory_ + page_offset_[p] + y * line_bytes_, 0, row_bytes_);
 }
 
 std::string DisplayPages::Pan(unsigned y_offset) {
@@ -125,7 +136,7 @@ std::string DisplayPages::AfterDrawing() {
 
 void DisplayPages::Restore() {
     if (memory_ == nullptr) return;
-    for (int p = 0; p < pages_; ++p) std::memset(memory_ + page_offset_[p], 0, page_bytes_);
+    Blacken();
     if (panned_) {
         fb_var_screeninfo back = variable_;
         back.yoffset = original_y_offset_;

@@ -62,6 +62,8 @@ public:
 
 private:
     std::string Pan(unsigned y_offset);
+    // Makes the visible area of every page black, and no byte beside it.
+    void Blacken() const;
     // The ioctl `request` with `argument`: true if the driver did it, else
     // errno holds the driver's error.
     bool Ask(unsigned long request, void* argument) const;
@@ -71,7 +73,9 @@ private:
     fb_var_screeninfo variable_{};
     unsigned char* memory_ = nullptr;
     unsigned long mapped_bytes_ = 0;
-    unsigned long page_bytes_ = 0;  // from a page's first visible row to the end of its last
+    unsigned long row_bytes_ = 0;   // of a visible row
+    unsigned long line_bytes_ = 0;
+    unsigned height_ = 0;
     unsigned long page_offset_[2] = {};
     unsigned page_y_[2] = {};
     int pages_ = 1;

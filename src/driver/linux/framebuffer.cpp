@@ -20,8 +20,14 @@ long KernelResult(long result) { return result < 0 ? -errno : result; }
 
 const FramebufferCalls kCLibraryFramebufferCalls = {
     [](const char* path) { return KernelResult(open(path, O_RDWR)); },
+    // A signal that interrupts a request (a driver's wait for the vertical
+    // blank is interruptible) is no failure: the request is made again,
+    // and the program answers the signal between frames.
     [](int descriptor, unsigned long request, void* argument) {
-        return KernelResult(ioctl(descriptor, request, argument));
+        long result = 0;
+        do result = ioctl(descriptor, request, argument);
+        while (result < 0 && errno == EINTR);
+        return KernelResult(result);
     },
     [](int descriptor, unsigned& file_mode, unsigned long long& file_length) {
         struct stat status {};

@@ -17,10 +17,13 @@
 // else /dev/fb0.
 //
 // It says on standard error, in one line, what it plays on and how. The
-// screen is black before the first frame and after the last. It ends with
-// q or Esc typed on its virtual terminal (status 0), or with SIGINT,
-// SIGTERM, SIGHUP or SIGQUIT, of which it then dies, having put the display
-// and the console back (kms_screen.h, display_pages.h, console_terminal.h).
+// screen is black before the first frame and after the last. It is
+// steered by the keys of its terminal and of every keyboard and gamepad
+// (input_keys.h, input_devices.h): it ends with q or Esc, Start+Select or
+// a gamepad's mode button (status 0), or with a signal whose default
+// action ends a process, of which it then dies, having put the display
+// and the console back (kms_screen.h, display_pages.h, console_terminal.h,
+// stop_signals.h).
 // --list-modes lists the card's modes on standard output, one a line, and
 // ends (status 0).
 //
@@ -37,6 +40,7 @@
 #include "driver/linux/console_terminal.h"
 #include "driver/linux/display_pages.h"
 #include "driver/linux/framebuffer.h"
+#include "driver/linux/input_devices.h"
 #include "driver/linux/kms_card.h"
 #include "driver/linux/kms_screen.h"
 #include "driver/linux/stop_signals.h"
@@ -47,12 +51,16 @@
 #include "hosted/standard_descriptors.h"
 #include "line/line_variants.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -85,9 +93,21 @@ const std::string kUsage =
     "  --fps N        frames per second, 0-" + std::to_string(kMaxFps) + " (default " +
     std::to_string(kDefaultFps) + "; 0 as fast as the processor allows),\n"
     "                 whatever the display's refresh rate\n"
-    "Started on a virtual terminal, it puts the terminal in graphics mode while\n"
-    "it plays; q or Esc typed there stops it, as do Ctrl+C, Ctrl+\\ (SIGQUIT),\n"
-    "SIGTERM and SIGHUP.\n"
+    "keys, on its terminal or any keyboard: Space pause/resume, Page Down /\n"
+    "      Page Up the next / previous playlist entry, Home the first frame;\n"
+    "      while paused Right / Left one second on / back, . / , one frame on /\n"
+    "      back; q or Esc stop, Ctrl+C stop, Alt+F1 to Alt+F12 switch to that\n"
+    "      console\n"
+    "buttons, on any gamepad: Start+Select or the mode button stop, south button\n"
+    "      (A) pause/resume, shoulder buttons the next / previous playlist entry\n"
+    "While it plays it holds every keyboard and gamepad it reads for itself, so\n"
+    "that nothing pressed reaches a menu or a shell behind it, nor the console's\n"
+    "own key handling, whose console switch and interrupt it does itself.\n"
+    "Started on a virtual terminal, it puts it in graphics mode while it plays,\n"
+    "gives the display back while another console is shown, and is the only one\n"
+    "there. SIGTERM and every signal that ends a program put the display and\n"
+    "the console back first; the suspend key is off, and kill -TSTP gives them\n"
+    "back until it is continued.\n"
     "A display that a desktop holds is refused: run playfield-view there.\n";
 
 struct Options {
@@ -118,14 +138,20 @@ std::optional<std::string> NamedDevice(const Options& options) {
 
 std::string Text(const MessageLine& line) { return line.text(); }
 
-// The display and the console, reachable from the crash handler.
+// The display and the console, reachable from the crash handler. The
+// display is given back while the virtual terminal is switched away, for a
+// stop and where it went away, and then left alone.
 KmsScreen* card_screen = nullptr;
 DisplayPages pages;
-ConsoleTerminal terminal;
+volatile bool display_given_back = true;  // until the display is started
+ConsoleTerminal terminal(kProgram);
 
 void PutBack() {
-    if (card_screen != nullptr) card_screen->Restore();
-    pages.Restore();
+    if (!display_given_back) {
+        if (card_screen != nullptr) card_screen->Restore();
+        pages.Restore();
+    }
+    display_given_back = true;
     terminal.GiveBack();
 }
 
@@ -163,6 +189,12 @@ public:
 
     bool WaitsForBlank() const override { return pages.waits_for_blank(); }
 
+    bool Suspend(MessageLine&) override {
+        pages.Restore();
+        return true;
+    }
+    bool Resume(MessageLine& failure) override { return Said(pages.Start(), failure); }
+
 private:
     unsigned char* Picture() const { return pages.Drawing() + picture_offset_; }
 
@@ -177,34 +209,209 @@ private:
     bool straight_;
 };
 
-// The stop signals and the keys typed on the virtual terminal.
-class TerminalControls : public PlayControls {
+// What steers the demo: the signals, the keys typed on the terminal and
+// those of every keyboard and gamepad, the virtual terminal's switching,
+// and the display's going away. The signals' requests are read with those
+// signals blocked, and the waits unblock them (ppoll, sigsuspend), so that
+// none comes unseen. While the virtual terminal is switched away, or the
+// program gave the console back for a stop, Next waits there, drawing
+// nothing, and answers a redraw once it has the display again.
+class ConsoleControls : public PlayControls {
 public:
+    ConsoleControls(FrameScreen& screen, int display) : screen_(screen), display_(display) {}
+
     std::int64_t Now() override { return MonotonicNow(); }
 
     // Until `deadline`, or until a signal arrives.
     void SleepUntil(std::int64_t deadline) override {
-        const timespec at = {static_cast<time_t>(deadline / 1'000'000'000), static_cast<long>(deadline % 1'000'000'000)};
+        const timespec at = TimeOf(deadline);
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
     }
 
     PlayCommand Next(std::int64_t deadline) override {
-        for (;;) {
-            if (StopRequested() != 0) return {PlayCommand::Kind::stop};
-            if (terminal.QuitTyped(failure_) || !failure_.empty()) return {PlayCommand::Kind::stop};
-            const std::int64_t now = Now();
-            if (now >= deadline) return {};
-            SleepUntil(deadline < now + kKeyPoll ? deadline : now + kKeyPoll);
-        }
+        sigset_t open;
+        sigprocmask(SIG_BLOCK, &RequestSignals(), &open);
+        const PlayCommand command = NextWithRequestsBlocked(deadline, open);
+        sigprocmask(SIG_SETMASK, &open, nullptr);
+        return command;
     }
 
     void Shown(FrameNumber, int, bool) override {}
 
-    // Why the keys could no longer be read, if they could not.
+    // Waits until the virtual terminal it was started on is the one shown
+    // (at once where it is, or where there is none), then takes the input
+    // devices: false if it was asked to stop first.
+    bool AwaitShown() {
+        sigset_t open;
+        sigprocmask(SIG_BLOCK, &RequestSignals(), &open);
+        bool shown = false;
+        while (!shown && StopRequested() == 0) {
+            if (TakeSignalRequests().acquire) terminal.Acquire();
+            shown = terminal.Shown();
+            if (!shown) sigsuspend(&open);
+        }
+        sigprocmask(SIG_SETMASK, &open, nullptr);
+        if (shown) Look();
+        return shown;
+    }
+    // Why it stopped, if something failed.
     const std::string& failure() const { return failure_; }
 
 private:
-    static constexpr std::int64_t kKeyPoll = 20'000'000;
+    static constexpr std::int64_t kLookEvery = 500'000'000;
+    static constexpr PlayCommand kStop{PlayCommand::Kind::stop};
+    static constexpr PlayCommand kRedraw{PlayCommand::Kind::redraw};
+
+    static timespec TimeOf(std::int64_t nanoseconds) {
+        return {static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+    }
+
+    PlayCommand NextWithRequestsBlocked(std::int64_t deadline, const sigset_t& open) {
+        for (;;) {
+            if (StopRequested() != 0 || !failure_.empty()) return kStop;
+            const SignalRequests asked = TakeSignalRequests();
+            if (asked.stop_for_a_while) {
+                GiveBackForAWhile();
+                StopForAWhile();
+                return TakeBack(open);
+            }
+            if (asked.continued) return TakeBack(open);
+            if (asked.release) {
+                GiveTheDisplayBack();
+                input_.LetGo();
+                // A switch that no one asked for (the signal sent by hand)
+                // is refused: the program goes on.
+                return terminal.Release() ? AwayUntilShown(open) : Resume();
+            }
+            if (asked.acquire) terminal.Acquire();
+            const PlayCommand pressed = Pressed();
+            if (pressed.kind != PlayCommand::Kind::none) return pressed;
+            const std::int64_t now = Now();
+            if (now >= next_look_) {
+                Look();
+                next_look_ = now + kLookEvery;
+                continue;
+            }
+            if (now >= deadline) return {};
+            Wait(deadline < next_look_ ? deadline : next_look_, open);
+        }
+    }
+
+    // The next key typed or pressed that gives a command; a switch of the
+    // virtual terminal asked for is made.
+    PlayCommand Pressed() {
+        for (;;) {
+            if (unread_.empty()) {
+                unread_ = std::string_view(typed_, terminal.Typed(typed_, sizeof typed_));
+                if (unread_.empty()) break;
+            }
+            const PlayCommand command = TypedCommand(unread_);
+            if (command.kind != PlayCommand::Kind::none) return command;
+        }
+        for (KeyAction action = input_.Read(); action.command.kind != PlayCommand::Kind::none || action.console != 0;
+             action = input_.Read()) {
+            if (action.console == 0) return action.command;
+            terminal.SwitchTo(action.console);
+        }
+        return {};
+    }
+
+    // Every half second: whether the display is still there; the input
+    // devices plugged in since, or none while the program is in its
+    // terminal's background, where the keys are the shell's.
+    void Look() {
+        struct stat status {};
+        if (fstat(display_, &status) == 0 && status.st_nlink == 0) {
+            display_given_back = true;  // nothing is left to put back
+            failure_ = "the display went away";
+            return;
+        }
+        if (terminal.InBackground()) {
+            input_.LetGo();
+        } else {
+            input_.Scan();
+        }
+    }
+
+    void Wait(std::int64_t until, const sigset_t& open) {
+        pollfd ready[InputDevices::kMostDevices + 1];
+        int count = input_.Descriptors(ready);
+        const int keys = terminal.KeysDescriptor();
+        if (keys >= 0) ready[count++] = {keys, POLLIN, 0};
+        const std::int64_t left = until - Now();
+        const timespec timeout = TimeOf(left > 0 ? left : 0);
+        ppoll(ready, static_cast<nfds_t>(count), &timeout, &open);
+    }
+
+    // The display given back while the program is away from it; a failure
+    // ends it once it is back.
+    void GiveTheDisplayBack() {
+        MessageLine failure;
+        if (!screen_.Suspend(failure)) failure_ = failure.text();
+        display_given_back = true;
+    }
+
+    void GiveBackForAWhile() {
+        GiveTheDisplayBack();
+        input_.LetGo();
+        terminal.GiveBack();
+    }
+
+    // After a stop: the console taken again, and the display where it was
+    // given back and its virtual terminal is shown (else once it is
+    // switched back); a stop it could not see (SIGSTOP) left the display
+    // its own.
+    PlayCommand TakeBack(const sigset_t& open) {
+        failure_ = terminal.TakeAgain();
+        if (!failure_.empty()) return kStop;
+        if (!terminal.Shown()) {
+            if (!display_given_back) GiveTheDisplayBack();
+            input_.LetGo();
+            return AwayUntilShown(open);
+        }
+        return display_given_back ? Resume() : kRedraw;
+    }
+
+    PlayCommand Resume() {
+        MessageLine failure;
+        display_given_back = false;
+        if (!screen_.Resume(failure)) {
+            failure_ = failure.text();
+            return kStop;
+        }
+        Look();
+        return kRedraw;
+    }
+
+    // Switched away: waits for the switch back, a stop, or a stop for a
+    // while, which gives the console back until it is continued.
+    PlayCommand AwayUntilShown(const sigset_t& open) {
+        for (;;) {
+            if (StopRequested() != 0) return kStop;
+            const SignalRequests asked = TakeSignalRequests();
+            if (asked.stop_for_a_while) {
+                terminal.GiveBack();
+                StopForAWhile();
+            }
+            if (asked.stop_for_a_while || asked.continued) {
+                failure_ = terminal.TakeAgain();
+                if (!failure_.empty()) return kStop;
+                if (terminal.Shown()) return Resume();
+            }
+            if (asked.acquire) {
+                terminal.Acquire();
+                return Resume();
+            }
+            sigsuspend(&open);
+        }
+    }
+
+    FrameScreen& screen_;
+    const int display_;
+    InputDevices input_;
+    std::int64_t next_look_ = 0;
+    char typed_[64];
+    std::string_view unread_;
     std::string failure_;
 };
 
@@ -213,23 +420,34 @@ int Refuse(const std::string& shown, const std::string& reason) {
     return 1;
 }
 
-// Plays on `screen` once the display has been taken (`display.Start()`),
-// until the keys, a signal or a failure end it; puts the display and the
-// console back on every way out.
-template <typename Display>
-int Play(Display& display, FrameScreen& screen, const std::string& shown, int fps) {
-    TerminalControls controls;
+// Takes the terminal (console_terminal.h), the signals caught first, so
+// that a second program on the virtual terminal is refused before it says
+// anything more: an empty string, or the line that refuses.
+std::string TakeTheTerminal() {
     CatchStopSignals(PutBack);
-    std::string failure = terminal.Take();
-    if (failure.empty()) failure = display.Start();
-    if (failure.empty()) {
-        SelectLinePrimitives();
-        Player player;
-        MessageLine screen_failure;
-        if (!PlayPaced(player, screen, controls, fps, frame_in_memory, screen_failure))
-            failure = screen_failure.text();
-        else
-            failure = controls.failure();
+    return terminal.Take(ReleaseSignal(), AcquireSignal());
+}
+
+// Plays on `screen` once its virtual terminal is shown and the display has
+// been taken (`display.Start()`), until the keys, a signal or a failure end
+// it; puts the display and the console back on every way out. `descriptor`
+// is the display's, watched for its going away.
+template <typename Display>
+int Play(Display& display, FrameScreen& screen, int descriptor, const std::string& shown, int fps) {
+    ConsoleControls controls(screen, descriptor);
+    std::string failure;
+    if (controls.AwaitShown()) {
+        display_given_back = false;
+        failure = display.Start();
+        if (failure.empty()) {
+            SelectLinePrimitives();
+            Player player;
+            MessageLine screen_failure;
+            if (!PlayPaced(player, screen, controls, fps, frame_in_memory, screen_failure))
+                failure = screen_failure.text();
+            else
+                failure = controls.failure();
+        }
     }
     PutBack();
     if (!failure.empty()) return Refuse(shown, failure);
@@ -261,12 +479,17 @@ int PlayOnCard(const CardDisplay& card, const std::string& shown, const Options&
     const std::string opened = screen.Open();
     if (!opened.empty()) return Refuse(shown, opened);
     card_screen = &screen;
+    const std::string taken = TakeTheTerminal();
+    if (!taken.empty()) {
+        PutBack();
+        return Refuse(shown, taken);
+    }
 
     MessageLine format_name;
     AppendPixelFormatName(format_name, format->format);
     std::fprintf(stderr, "%s: %s %s %s %s, scale %u, page-flipped at vertical blank\n", kProgram, shown.c_str(),
                  card.connector_name.c_str(), ModeInWords(*mode).c_str(), format_name.text(), scale);
-    return Play(screen, screen, shown, options.fps);
+    return Play(screen, screen, card.descriptor, shown, options.fps);
 }
 
 // The demo on the framebuffer at `device`, in the mode it is in.
@@ -286,6 +509,11 @@ int PlayOnFramebuffer(const std::string& device, const Options& options) {
     const std::string opened =
         pages.Open(kCLibraryFramebufferCalls, found.descriptor, found.fixed, found.variable, mode, options.fps > 0);
     if (!opened.empty()) return Refuse(shown, opened);
+    const std::string taken = TakeTheTerminal();
+    if (!taken.empty()) {
+        PutBack();
+        return Refuse(shown, taken);
+    }
 
     MessageLine format;
     AppendPixelFormatName(format, mode.format);
@@ -295,7 +523,7 @@ int PlayOnFramebuffer(const std::string& device, const Options& options) {
 
     // In static storage: its table of widened pixels is 256 KB.
     static FramebufferScreen screen(mode, CentredPicture(mode.width, mode.height, scale));
-    return Play(pages, screen, shown, options.fps);
+    return Play(pages, screen, found.descriptor, shown, options.fps);
 }
 
 }  // namespace
