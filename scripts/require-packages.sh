@@ -76,8 +76,8 @@ require_packages() {
 PLAYFIELD_BUILD_PACKAGES=(g++ clang cmake make python3 pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libdrm-dev)
 # What the host builds' tests run: the renderer's video encoder, the
 # viewer's private X server, the tool that reads its window and the one
-# that types into it.
-PLAYFIELD_HOST_TEST_PACKAGES=(ffmpeg xvfb imagemagick xdotool)
+# that types into it, and the handhelds' shell for the release's launcher.
+PLAYFIELD_HOST_TEST_PACKAGES=(ffmpeg xvfb imagemagick xdotool busybox)
 # The cross builds for ARM and the emulators their tests run under: qemu-user
 # for programs, and for whole Linux machines qemu-system-arm (32- and 64-bit
 # ARM) and qemu-system-x86, with the device-tree compiler, kmod's modinfo
