@@ -31,7 +31,10 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kProgram = "/playfield-fb";
-constexpr auto kSettling = 1s;
+// Three times in some dozen runs, all on the emulated PC on two busy
+// cores, the display stood still for a second or more within the first
+// second and a half of play (at frames 34 to 75); later it has not.
+constexpr auto kSettling = 3s;
 constexpr auto kStartUpLimit = 20s;
 constexpr auto kConsoleRedrawn = 500ms;
 constexpr int kGrabs = 4;
