@@ -21,7 +21,6 @@ beside it.
 """
 import argparse
 import json
-import subprocess
 import sys
 from pathlib import Path
 
@@ -94,16 +93,6 @@ def display_name(benchmark):
 def table(heading, rows):
     return ["| " + " | ".join(heading) + " |", "|" + "---|" * len(heading)] + \
            ["| " + " | ".join(row) + " |" for row in rows]
-
-
-def draw(settings):
-    """Runs gnuplot on GNUPLOT with `settings`; a failure ends the script in one line."""
-    try:
-        drawn = subprocess.run(["gnuplot", "-e", settings, str(GNUPLOT)]).returncode == 0
-    except OSError as error:
-        sys.exit(f"ratios.py: gnuplot cannot be run ({error.strerror}): the Debian package gnuplot-nox has it")
-    if not drawn:
-        sys.exit("ratios.py: gnuplot could not draw the chart")
 
 
 class Figures:
@@ -238,7 +227,7 @@ class Figures:
                 f.write(s + " " + " ".join("NaN" if t is None else f"{t / copy_floor:.4f}" for t in row) + "\n")
         picture = folder / PICTURE
         settings = f"dir='{folder}'; out='{picture}'; line_goal={LINE_GOAL}; frame_goal={FRAME_GOAL}"
-        draw(settings)
+        figures.draw("ratios.py", GNUPLOT, settings)
         return picture
 
 

@@ -11,7 +11,6 @@ the block into docs/performance.md and the picture beside it.
 """
 import argparse
 import json
-import subprocess
 import sys
 from pathlib import Path
 
@@ -59,16 +58,6 @@ def block(rounds, browser, fps):
     return "\n".join(lines + ["", figures.stamp()])
 
 
-def draw(settings):
-    """Runs gnuplot on GNUPLOT with `settings`; a failure ends the script in one line."""
-    try:
-        drawn = subprocess.run(["gnuplot", "-e", settings, str(GNUPLOT)]).returncode == 0
-    except OSError as error:
-        sys.exit(f"web_ratios.py: gnuplot cannot be run ({error.strerror}): the Debian package gnuplot-nox has it")
-    if not drawn:
-        sys.exit("web_ratios.py: gnuplot could not draw the chart")
-
-
 def picture(fps):
     folder = figures.FOLDER
     base = fps[BASE]
@@ -76,7 +65,7 @@ def picture(fps):
         f.write("# build, fps / native sse2\n")
         f.writelines(f'"{name}" {fps[name] / base:.4f}\n' for name in CHART if name in fps)
     drawn = folder / PICTURE
-    draw(f"dir='{folder}'; out='{drawn}'; goal={GOAL}")
+    figures.draw("web_ratios.py", GNUPLOT, f"dir='{folder}'; out='{drawn}'; goal={GOAL}")
     return drawn
 
 

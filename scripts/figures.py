@@ -20,6 +20,7 @@ import datetime
 import os
 import re
 import shutil
+import subprocess
 import sys
 from pathlib import Path
 
@@ -116,6 +117,16 @@ def write_whole(path, text):
 def shown(path):
     """`path` from the top of the tree, where it lies inside it."""
     return path.relative_to(ROOT) if path.is_relative_to(ROOT) else path
+
+
+def draw(program, script, settings):
+    """Runs gnuplot on `script` with `settings`; a failure ends `program` in one line."""
+    try:
+        drawn = subprocess.run(["gnuplot", "-e", settings, str(script)]).returncode == 0
+    except OSError as error:
+        sys.exit(f"{program}: gnuplot cannot be run ({error.strerror}): the Debian package gnuplot-nox has it")
+    if not drawn:
+        sys.exit(f"{program}: gnuplot could not draw the chart")
 
 
 def publish(blocks, pictures=(), docs=False, page=PAGE):
