@@ -1,7 +1,7 @@
 // How playfield-view ends before it opens a window: bad arguments, a
 // request for help (also one it cannot write), and no display to open a
 // window on. (The words of each fault are the shared command line's,
-// tested in tests/host.)
+// tested in tests/hosted.)
 #include "tests/support/output_targets.h"
 #include "tests/view/viewer_launch.h"
 
