@@ -219,10 +219,13 @@ std::string GuestSession::Run(const std::vector<std::string>& argv,
         if (HasBlank(word)) return "an argument that cannot be sent: '" + word + "'";
         line += " " + word;
     }
-    // The started line and init's done may come in either order.
+    // The started line and init's done may come in either order, and the
+    // program's own first lines may come before the started line: what it
+    // says is looked for from the command on.
+    const std::size_t sent_at = ConsoleLines(*guest_).size();
     if (!Send(line)) return "cannot send the command " + line;
     if (!Await("guest: started " + argv[0] + " as ", kCommandLimit)) return argv[0] + " did not start";
-    since_ = last_found_;
+    since_ = sent_at;
     return "";
 }
 
