@@ -68,9 +68,7 @@ const PlayedMode kPreferred{{1024, 600}, 2, 192, 60};
 // Another of the connector's modes.
 const PlayedMode kAnother{{800, 600}, 2, 80, 60};
 
-std::string SizeText(const DisplaySize& size) {
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
+std::string SizeText(const DisplaySize& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 ScreenView ViewOf(const PlayedMode& mode) {
     ScreenView view;
@@ -98,15 +96,15 @@ struct ShownState {
     std::string mode;       // the CRTC's mode, as the kernel writes it, whole
     DisplaySize size{0, 0};
     long long clock = 0, htotal = 0, vtotal = 0;  // kHz, pixels, lines
-    std::string owner;   // of the primary plane's framebuffer: "[fbcon]", "playfield-fb"
-    std::string format;  // its four-character code
+    std::string owner;                            // of the primary plane's framebuffer: "[fbcon]", "playfield-fb"
+    std::string format;                           // its four-character code
     std::string framebuffer_size;
 
-    // Frames a second.
+    // The mode's refresh, in blanks a second.
     double refresh() const { return htotal * vtotal == 0 ? 0 : clock * 1000.0 / static_cast<double>(htotal * vtotal); }
 };
 
-// The integer-valued word at `index` of a match.
+// The number that a match's group `index` holds.
 long long Number(const std::smatch& match, int index) { return std::stoll(match[index].str()); }
 
 // The kernel's account of the display from debugfs's state file.
@@ -118,7 +116,9 @@ ShownState StateOf(const std::vector<std::string>& lines) {
     const std::regex plane("^plane\\["), crtc("^crtc\\["), connector_named("^connector\\[[0-9]+\\]: (\\S+)");
     const std::regex on_crtc("^\tcrtc=crtc-"), owner("^\t\tallocated by = (.+)$"), format("^\t\tformat=(\\S+)"),
         size("^\t\tsize=([0-9]+x[0-9]+)$"),
-        mode("^\tmode: (\"[^\"]*\": [0-9]+ ([0-9]+) ([0-9]+) [0-9]+ [0-9]+ ([0-9]+) ([0-9]+) [0-9]+ [0-9]+ ([0-9]+) .*)$");
+        mode(
+            "^\tmode: (\"[^\"]*\": [0-9]+ ([0-9]+) ([0-9]+) [0-9]+ [0-9]+ ([0-9]+) ([0-9]+) [0-9]+ [0-9]+ ([0-9]+) "
+            ".*)$");
     for (const std::string& line : lines) {
         std::smatch match;
         if (std::regex_search(line, plane)) {
@@ -185,7 +185,8 @@ protected:
         ASSERT_NE(format, "") << "a format of the kernel's not in the table: " << shown.format;
         std::smatch said;
         ASSERT_TRUE(std::regex_match(start, said,
-                                     std::regex("playfield-fb: " + kCard + " (\\S+) ([0-9]+x[0-9]+) ([0-9.]+) Hz (\\S+), "
+                                     std::regex("playfield-fb: " + kCard +
+                                                " (\\S+) ([0-9]+x[0-9]+) ([0-9.]+) Hz (\\S+), "
                                                 "scale ([0-9]+), page-flipped at vertical blank")))
             << start;
         EXPECT_EQ(said[1], shown.connector) << start;
@@ -338,9 +339,9 @@ TEST_F(KmsCard, PlaysInTheModeFoundAndInOneAskedForAndPutsTheDisplayBackEveryTim
         std::vector<std::string> output;
         // (${IFS} splits the shell's command at run time, blanks being
         // words' ends.)
-        ASSERT_EQ(guest().Call({"sh", "-c", "(" + kProgram + "</dev/null>/dev/null;echo${IFS}launcher:${IFS}$?)&"},
-                               output),
-                  0);
+        ASSERT_EQ(
+            guest().Call({"sh", "-c", "(" + kProgram + "</dev/null>/dev/null;echo${IFS}launcher:${IFS}$?)&"}, output),
+            0);
         ASSERT_NO_FATAL_FAILURE(AwaitPlaying(kPreferred));
         // Opened once the program has the display, the launcher's hold does
         // not take it.
