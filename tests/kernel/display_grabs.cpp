@@ -28,21 +28,25 @@ std::string GrabDisplay(QmpDisplay& display, const std::string& directory, const
     return "";
 }
 
-void ExpectGrabsExplained(const std::vector<ScreenGrab>& grabs, const std::string& directory,
-                          const std::string& name, long long frames) {
+std::vector<HostFrameMatch> ExpectGrabsExplained(const std::vector<ScreenGrab>& grabs, const std::string& directory,
+                                                 const std::string& name, long long frames, FramesShown shown) {
     const std::vector<HostFrameMatch> matches = MatchHostFrames(PLAYFIELD_NATIVE_RENDER, grabs, frames);
     for (std::size_t i = 0; i < grabs.size(); ++i) {
         const int n = static_cast<int>(i);
         const std::string kept = GuestDirectory() + "/unexplained-" + name + "-" + GrabFile(n);
+        const bool torn = shown == FramesShown::whole && matches[i].newer_rows != 0;
         std::filesystem::remove(kept);
-        if (!matches[i].found) std::filesystem::copy_file(directory + "/" + GrabFile(n), kept);
+        if (!matches[i].found || torn) std::filesystem::copy_file(directory + "/" + GrabFile(n), kept);
         EXPECT_TRUE(matches[i].found) << "grab " << i << " (" << kept << "): " << matches[i].rejection;
+        EXPECT_FALSE(torn) << "grab " << i << " (" << kept << ") holds two frames: " << matches[i].newer_rows
+                           << " rows of frame " << matches[i].frame + 1 << " over frame " << matches[i].frame;
         if (i > 0 && matches[i - 1].found && matches[i].found) {
             EXPECT_GT(matches[i].frame, matches[i - 1].frame) << "the display did not move on after grab " << i - 1;
         }
         testing::Test::RecordProperty("frame_of_grab_" + std::to_string(i), std::to_string(matches[i].frame));
         testing::Test::RecordProperty("rows_of_the_next_frame_in_grab_" + std::to_string(i), matches[i].newer_rows);
     }
+    return matches;
 }
 
 std::string NotTheConsole(const Picture& picture) {

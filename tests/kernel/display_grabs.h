@@ -18,12 +18,20 @@
 std::string GrabDisplay(QmpDisplay& display, const std::string& directory, const ScreenView& view, int count,
                         std::chrono::milliseconds between, std::vector<ScreenGrab>& grabs);
 
+// How a program puts its frames on the display: drawn in place over the
+// one shown (a grab may hold two frames, torn between them), or each drawn
+// out of sight and shown whole (page flips: a grab holds one frame).
+enum class FramesShown { drawn_in_place, whole };
+
 // Expects each grab explained by the first `frames` frames of the host
-// renderer, each later than the one before, and records the frames as the
-// test's properties. A grab none explains is kept in the guest directory
-// as unexplained-NAME-display-I.ppm, to be looked at.
-void ExpectGrabsExplained(const std::vector<ScreenGrab>& grabs, const std::string& directory,
-                          const std::string& name, long long frames);
+// renderer, each later than the one before, each one frame where they are
+// shown whole, and records the frames as the test's properties. A grab
+// none explains is kept in the guest directory as
+// unexplained-NAME-display-I.ppm, to be looked at, and so is one torn
+// where frames are shown whole. Returns the matches.
+std::vector<HostFrameMatch> ExpectGrabsExplained(const std::vector<ScreenGrab>& grabs, const std::string& directory,
+                                                 const std::string& name, long long frames,
+                                                 FramesShown shown = FramesShown::drawn_in_place);
 
 // The rows at the top of the display where init's line on tty1 and the
 // cursor after it lie, in any of the console's fonts (at most 32 rows a

@@ -97,7 +97,9 @@ std::vector<std::string> GuestCommand(const std::string& tree, const std::string
 }
 
 std::vector<std::string> ConsoleLines(const ChildProcess& guest) {
-    std::vector<std::string> lines = Lines(guest.standard_output());
+    // The last line, its end not come yet, may be still being written.
+    const std::string output = guest.standard_output();
+    std::vector<std::string> lines = Lines(output.substr(0, output.rfind('\n') + 1));
     for (std::string& line : lines)
         if (!line.empty() && line.back() == '\r') line.pop_back();
     return lines;

@@ -59,7 +59,7 @@ void PrepareGuestForTest();
 std::vector<std::string> GuestCommand(const std::string& tree, const std::string& parameters = "",
                                       const std::string& qmp = "", const std::string& commands = "");
 
-// The serial console's lines, without their ends.
+// The serial console's lines whose ends have come, without their ends.
 std::vector<std::string> ConsoleLines(const ChildProcess& guest);
 // The first line of the console that starts with `prefix`, or "".
 std::string LineStartingWith(const ChildProcess& guest, const std::string& prefix);
