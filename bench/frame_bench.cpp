@@ -11,8 +11,8 @@
 #include "assets/images.h"
 #include "driver/playlist.h"
 #include "driver/skip.h"
-#include "screen/screen.h"
 #include "line/line_variants.h"
+#include "screen/screen.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 #include "frontends/render/progress_bar.h"
 
 #include "driver/playlist.h"
-#include "screen/screen.h"
 #include "hosted/output_file.h"
 #include "hosted/png565.h"
+#include "screen/screen.h"
 
 #include <algorithm>
 #include <vector>

@@ -10,12 +10,12 @@
 #include "frontends/render/path_extension.h"
 #include "frontends/render/render_tasks.h"
 
-#include "frontends/player/demo_player.h"
 #include "driver/frame_number.h"
 #include "driver/playlist.h"
-#include "hosted/standard_descriptors.h"
+#include "frontends/player/demo_player.h"
 #include "hosted/command_line.h"
 #include "hosted/quoted_path.h"
+#include "hosted/standard_descriptors.h"
 
 #include <sys/stat.h>
 

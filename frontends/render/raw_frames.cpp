@@ -2,8 +2,8 @@
 // pixels little-endian, 153600 bytes a frame.
 #include "frontends/render/frame_sink.h"
 
-#include "screen/screen.h"
 #include "hosted/output_file.h"
+#include "screen/screen.h"
 
 #include <unistd.h>
 

@@ -2,8 +2,8 @@
 // writer.
 #include "frontends/view/frame_snapshot.h"
 
-#include "screen/screen.h"
 #include "hosted/png565.h"
+#include "screen/screen.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -4,8 +4,8 @@
 // or at the bottom). It allocates nothing and needs no C library.
 #pragma once
 
-#include "text/message_line.h"
 #include "screen/screen.h"
+#include "text/message_line.h"
 
 // The largest scale a display is drawn at: 32 times 320 is 10240 pixels
 // across.

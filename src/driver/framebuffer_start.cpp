@@ -1,8 +1,8 @@
 // The device programs' one start-up sequence.
 #include "driver/framebuffer_start.h"
 
-#include "driver/error_text.h"
 #include "driver/display_mode.h"
+#include "driver/error_text.h"
 #include "driver/kernel_result.h"
 #include "screen/screen.h"
 

@@ -6,8 +6,8 @@
 // 512 pixels, of which the primitives use the first 320.
 #pragma once
 
-#include "screen/screen.h"
 #include "line/line.h"
+#include "screen/screen.h"
 #include "scroller/scroller.h"
 
 #include <cstdint>

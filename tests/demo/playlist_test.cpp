@@ -1,9 +1,9 @@
 // The playlist's order and counts, stepped frame by frame as every program
 // steps it, and the effects resuming across cycles.
 #include "driver/playlist.h"
+#include "scroller/scroller.h"
 #include "tests/effects/engine_fixture.h"
 #include "tests/effects/motion_models.h"
-#include "scroller/scroller.h"
 
 #include <gtest/gtest.h>
 

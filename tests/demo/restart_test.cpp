@@ -3,8 +3,8 @@
 // elsewhere, the frames played again from a fresh position are the frames
 // of program start.
 #include "driver/playlist.h"
-#include "tests/effects/engine_fixture.h"
 #include "line/line_variants.h"
+#include "tests/effects/engine_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // is the frame reached by playing to it, with the same scroller cursor and
 // strip, and so is the frame after it. Near targets are played; for the far
 // ones the motion and scroller models stand in for playing.
-#include "driver/playlist.h"
 #include "driver/skip.h"
+#include "driver/playlist.h"
 #include "scroller/scroller.h"
 #include "tests/effects/engine_fixture.h"
 #include "tests/effects/motion_models.h"

@@ -3,9 +3,9 @@
 // replacement, dirty half-lines, nothing allocated by a look-up or a
 // write), the memory behind them (SDRAM's open rows, the write buffer, the
 // bus's order) and the extra cycles of block transfers.
-#include "tools/device-model/plugin/arm_block_transfer.h"
 #include "tools/device-model/models/cache_model.h"
 #include "tools/device-model/models/memory_model.h"
+#include "tools/device-model/plugin/arm_block_transfer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // that a regular file's blocks, and only a regular file's, are reserved
 // before it is mapped; and that the words for an error number are the C
 // library's.
-#include "driver/error_text.h"
 #include "driver/framebuffer_start.h"
+#include "driver/error_text.h"
 
 #include <gtest/gtest.h>
 

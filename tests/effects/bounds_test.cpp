@@ -4,8 +4,8 @@
 // whatever code makes it, hand-written assembly included. The same cycles
 // over the compiled-in arrays let the sanitizer build check those.
 #include "driver/playlist.h"
-#include "tests/effects/engine_fixture.h"
 #include "line/line_variants.h"
+#include "tests/effects/engine_fixture.h"
 #include "tests/support/guarded_pages.h"
 
 #include <gtest/gtest.h>

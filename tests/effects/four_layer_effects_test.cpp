@@ -1,9 +1,9 @@
 // screen1, screen4 and screen5 against their reference frames along the
 // motion, at the frames where positions wrap, the splash turns and the
 // texture window wraps; and the band reversal of screen5.
+#include "scroller/scroller.h"
 #include "tests/effects/engine_fixture.h"
 #include "tests/effects/motion_models.h"
-#include "scroller/scroller.h"
 
 #include <gtest/gtest.h>
 

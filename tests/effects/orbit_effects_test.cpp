@@ -1,9 +1,9 @@
 // screen2 and screen3 against their reference frames along the motion,
 // including frames whose windows reach above or below the image; and their
 // first frames, a single window shown unblended.
+#include "scroller/scroller.h"
 #include "tests/effects/engine_fixture.h"
 #include "tests/effects/motion_models.h"
-#include "scroller/scroller.h"
 
 #include <gtest/gtest.h>
 

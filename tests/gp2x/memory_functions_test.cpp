@@ -6,8 +6,8 @@
 // model of it, so a byte written outside the destination is a fault too,
 // and the result must be the destination. Each fault goes to standard
 // error; the exit status is 0 when there is none.
-#include "text/message_line.h"
 #include "driver/gp2x/syscalls.h"
+#include "text/message_line.h"
 
 #include <cstddef>
 

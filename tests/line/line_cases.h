@@ -2,8 +2,8 @@
 // reference, and where it sits in a variant set.
 #pragma once
 
-#include "tests/line/line_reference.h"
 #include "line/line_variants.h"
+#include "tests/line/line_reference.h"
 
 #include <array>
 #include <random>

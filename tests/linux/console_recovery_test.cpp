@@ -24,10 +24,10 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <climits>

@@ -2,9 +2,9 @@
 // framebuffer it opens must not take the stream's number, or the line
 // saying why it cannot start would be written into the framebuffer. It
 // runs in a mount namespace of its own, whose /dev is the test's.
+#include "tests/programs/programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/mount_namespace.h"
-#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

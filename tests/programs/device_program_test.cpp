@@ -9,9 +9,9 @@
 // else $FRAMEBUFFER, else /dev/fb0. The device cases run the program in a
 // mount namespace of its own whose /dev holds only the framebuffer
 // stand-in of the case.
+#include "tests/programs/programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/mount_namespace.h"
-#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 // writer's own descriptors (/dev/stdout and the like) is that descriptor,
 // written in place; a terminal is refused however it is named; and a
 // writer started with a standard stream closed writes as if it were open.
-#include "tests/support/child_process.h"
-#include "tests/support/mount_namespace.h"
 #include "tests/support/output_targets.h"
 #include "tests/programs/programs.h"
+#include "tests/support/child_process.h"
+#include "tests/support/mount_namespace.h"
 
 #include "assets/images.h"
 

@@ -4,9 +4,9 @@
 // line pointing to --help, with status 2 and nothing written; --help,
 // after other arguments too, prints the usage. (The viewer, which needs a
 // display for anything else, is tested in tests/view.)
+#include "tests/programs/programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
-#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // terminal: every message of every program that names a path shows such a
 // path quoted, with escapes, and stays one line of printable text (a fault
 // of the arguments its two lines).
-#include "tests/support/child_process.h"
 #include "tests/programs/programs.h"
+#include "tests/support/child_process.h"
 
 #include "hosted/png565.h"
 

@@ -1,9 +1,9 @@
 // playfield-render refuses bad arguments with the reason, one line
 // pointing to --help and status 2, and writes nothing; the usage it is
 // asked for goes to standard output, or one line says why it could not.
+#include "tests/programs/programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/output_targets.h"
-#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // enlarged, the exported assets, and its refusal to leave a half-written
 // file under a final name when an output cannot be written, or to be
 // redirected by a link swapped into its path while it writes.
-#include "tests/support/child_process.h"
 #include "tests/programs/programs.h"
+#include "tests/support/child_process.h"
 
 #include "assets/images.h"
 #include "hosted/png565.h"

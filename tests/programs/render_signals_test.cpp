@@ -5,9 +5,9 @@
 // writes nothing after it; a signal the user set aside stays set aside,
 // for the renderer and its encoder; a reader that leaves its pipe ends
 // the run with one line and status 1, not with SIGPIPE.
+#include "tests/programs/programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/mount_namespace.h"
-#include "tests/programs/programs.h"
 
 #include "hosted/png565.h"
 

@@ -7,8 +7,8 @@
 // bits; and a replaced link never passes the owner of what it led to on.
 // The same holds for a link in the middle of the path, a directory link
 // through which every program would write into a private folder.
-#include "tests/support/child_process.h"
 #include "tests/programs/programs.h"
+#include "tests/support/child_process.h"
 
 #include "assets/images.h"
 

@@ -2,9 +2,9 @@
 // the frames sent at the size asked for, any name will do and a FIFO is
 // fed to its reader, a missing ffmpeg is reported, and a failed encode
 // leaves whatever was under the final name untouched.
+#include "tests/programs/programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/output_targets.h"
-#include "tests/programs/programs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The character table: each code range maps to its own glyph slot or to the
 // blank slot, and the glyph characters are the only codes with a glyph.
-#include "tests/scroller/glyph_characters.h"
 #include "scroller/scroller.h"
+#include "tests/scroller/glyph_characters.h"
 
 #include <gtest/gtest.h>
 

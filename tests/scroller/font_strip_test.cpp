@@ -2,8 +2,8 @@
 // where each glyph sits inside its slot, how much of the strip is opaque
 // and that every pixel obeys the foreground rule.
 #include "assets/images.h"
-#include "tests/scroller/glyph_characters.h"
 #include "scroller/scroller.h"
+#include "tests/scroller/glyph_characters.h"
 
 #include <gtest/gtest.h>
 

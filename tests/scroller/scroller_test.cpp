@@ -1,9 +1,9 @@
 // The scroller steps on a stand-in font whose every pixel names its slot,
 // column and row, so the strip shows exactly which glyph column landed
 // where.
+#include "scroller/scroller.h"
 #include "assets/images.h"
 #include "tests/effects/engine_fixture.h"
-#include "scroller/scroller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The version of the build: each host program, and playfield-fb, answers
 // --version, alone, with the version line on standard output (and with one line naming what failed
 // where that cannot be written), and every program's binary holds the line.
+#include "version/version.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
-#include "version/version.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {

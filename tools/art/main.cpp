@@ -6,13 +6,13 @@
 // path printed on a line of its own. If the lines cannot be printed (a
 // reader that left, a closed standard output), every image is still
 // written, and the program ends with one line saying so and status 1.
-#include "tools/art/painters.h"
-#include "hosted/standard_descriptors.h"
 #include "hosted/command_line.h"
 #include "hosted/interrupt_cleanup.h"
 #include "hosted/output_file.h"
 #include "hosted/png565.h"
 #include "hosted/quoted_path.h"
+#include "hosted/standard_descriptors.h"
+#include "tools/art/painters.h"
 
 #include <algorithm>
 #include <cstdio>

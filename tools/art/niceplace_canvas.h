@@ -7,8 +7,8 @@
 // parts that cast shadows and the parts that receive them must agree on it.
 #pragma once
 
-#include "tools/art/paint_kit.h"
 #include "assets/images.h"
+#include "tools/art/paint_kit.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,8 +6,8 @@
 // shadows and bevels.
 #pragma once
 
-#include "tools/art/paint_kit.h"
 #include "assets/images.h"
+#include "tools/art/paint_kit.h"
 
 #include <cstdint>
 #include <vector>

@@ -8,13 +8,13 @@
 // is read); OUTPUT is then left as it was. OUTPUT is written as every
 // program of the project writes a file (hosted/output_file.h), but never
 // over SOURCE itself (the same file by another name or a link too).
-#include "tools/asset_compiler/generated_source.h"
-#include "tools/asset_compiler/broken_laws.h"
-#include "hosted/standard_descriptors.h"
 #include "hosted/command_line.h"
 #include "hosted/output_file.h"
 #include "hosted/png565.h"
 #include "hosted/quoted_path.h"
+#include "hosted/standard_descriptors.h"
+#include "tools/asset_compiler/broken_laws.h"
+#include "tools/asset_compiler/generated_source.h"
 
 #include <sys/stat.h>
 

@@ -4,9 +4,9 @@
 //
 //   playfield-asset-sheet OUTPUT.png
 #include "assets/images.h"
-#include "hosted/standard_descriptors.h"
 #include "hosted/command_line.h"
 #include "hosted/png565.h"
+#include "hosted/standard_descriptors.h"
 #include "screen/pixel_format.h"
 #include "scroller/scroller.h"
 

@@ -13,9 +13,9 @@
 // not answer is taken to be in the demo's mode and mapped.
 #include "driver/framebuffer_start.h"
 #include "driver/gp2x/syscalls.h"
-#include "text/message_line.h"
 #include "driver/playlist.h"
 #include "screen/screen.h"
+#include "text/message_line.h"
 
 #include <asm-generic/errno-base.h>
 #include <asm-generic/errno.h>

@@ -33,9 +33,9 @@
 // or fails after start, or the usage cannot be written, with one line on
 // standard error; 2 for bad arguments (the reason and a line pointing to
 // --help).
-#include "driver/display_mode.h"
 #include "any_display/frame_widening.h"
 #include "any_display/picture_placement.h"
+#include "driver/display_mode.h"
 #include "driver/framebuffer_start.h"
 #include "driver/linux/console_terminal.h"
 #include "driver/linux/display_pages.h"
@@ -45,11 +45,11 @@
 #include "driver/linux/kms_screen.h"
 #include "driver/linux/stop_signals.h"
 #include "driver/paced_play.h"
-#include "screen/screen.h"
 #include "hosted/command_line.h"
 #include "hosted/quoted_path.h"
 #include "hosted/standard_descriptors.h"
 #include "line/line_variants.h"
+#include "screen/screen.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -17,10 +17,10 @@
 // strip's row is masked over it into the framebuffer row. K is at most
 // 1000.
 #include "assets/images.h"
-#include "tools/device-model/gp2x/profile.h"
 #include "effects/four_layer_scene.h"
 #include "effects/line_addressing.h"
 #include "effects/orbit_windows.h"
+#include "tools/device-model/gp2x/profile.h"
 
 namespace {
 

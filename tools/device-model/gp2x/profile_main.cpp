@@ -5,8 +5,8 @@
 // frames of every playlist entry in the first pass of the playlist and in
 // the second, K at most the length of the shortest entry. A window's NAME
 // is its effect's.
-#include "tools/device-model/gp2x/profile.h"
 #include "driver/player.h"
+#include "tools/device-model/gp2x/profile.h"
 
 namespace {
 

@@ -36,10 +36,10 @@
 #include <memory>
 #include <string>
 
-#include "tools/device-model/plugin/arm_block_transfer.h"
-#include "tools/device-model/models/cache_model.h"
 #include "hosted/output_file.h"
+#include "tools/device-model/models/cache_model.h"
 #include "tools/device-model/models/memory_model.h"
+#include "tools/device-model/plugin/arm_block_transfer.h"
 #include "tools/device-model/plugin/qemu_plugin_api.h"
 
 QEMU_PLUGIN_EXPORT int qemu_plugin_version = QEMU_PLUGIN_VERSION;
