@@ -29,8 +29,9 @@ for preset in gcc clang sanitize armv4t gp2x armv7-neon aarch64 x86_64 web; do
     ctest --preset "$preset" -j "$jobs"
     if [ "$preset" = gcc ]; then
         for program in build/gcc/tests/*/playfield-*-tests; do
-            echo "== gcc: $program, whole and shuffled"
-            "$program" --gtest_shuffle --gtest_brief=1
+            seed=$((RANDOM % 99999 + 1))
+            echo "== gcc: $program, whole and shuffled (--gtest_random_seed=$seed)"
+            "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
         done
     fi
 done

@@ -4,6 +4,7 @@
 #include "frontends/player/demo_player.h"
 
 #include "screen/screen.h"
+#include "tests/effects/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,13 @@
 
 namespace {
 
+using DemoPlayerTest = EngineTest;
+
 std::vector<std::uint16_t> Copy(const DemoPlayer& player) {
     return {player.frame(), player.frame() + kScreenWidth * kScreenHeight};
 }
 
-TEST(DemoPlayer, RestartPlaysFromTheFirstFrameAgain) {
+TEST_F(DemoPlayerTest, RestartPlaysFromTheFirstFrameAgain) {
     DemoPlayer player;
     std::vector<std::vector<std::uint16_t>> first;
     for (int n = 0; n < 3; ++n) {
@@ -35,10 +38,9 @@ TEST(DemoPlayer, RestartPlaysFromTheFirstFrameAgain) {
         EXPECT_EQ(Copy(again), first[n]) << "frame " << n;
         EXPECT_STREQ(again.effect_name(), playlist[0].effect->name);
     }
-    RestartDemo();
 }
 
-TEST(DemoPlayer, SkipToRendersTheFramePlayingRenders) {
+TEST_F(DemoPlayerTest, SkipToRendersTheFramePlayingRenders) {
     DemoPlayer player;
     std::vector<std::vector<std::uint16_t>> played;
     for (int n = 0; n <= playlist[0].frames; ++n) {
@@ -53,7 +55,6 @@ TEST(DemoPlayer, SkipToRendersTheFramePlayingRenders) {
         EXPECT_EQ(Copy(player), played[n]) << "frame " << n;
         EXPECT_STREQ(player.effect_name(), playlist[n == 3 ? 0 : 1].effect->name);
     }
-    RestartDemo();
 }
 
 }  // namespace
