@@ -30,7 +30,8 @@ std::string GrabDisplay(QmpDisplay& display, const std::string& directory, const
 
 std::vector<HostFrameMatch> ExpectGrabsExplained(const std::vector<ScreenGrab>& grabs, const std::string& directory,
                                                  const std::string& name, long long frames, FramesShown shown) {
-    const std::vector<HostFrameMatch> matches = MatchHostFrames(PLAYFIELD_NATIVE_RENDER, grabs, frames);
+    const std::vector<HostFrameMatch> matches = MatchHostFrames(
+        PLAYFIELD_NATIVE_RENDER, grabs, frames, shown == FramesShown::copied ? RowOrder::any : RowOrder::newer_above_older);
     for (std::size_t i = 0; i < grabs.size(); ++i) {
         const int n = static_cast<int>(i);
         const std::string kept = GuestDirectory() + "/unexplained-" + name + "-" + GrabFile(n);

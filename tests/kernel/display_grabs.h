@@ -18,10 +18,12 @@
 std::string GrabDisplay(QmpDisplay& display, const std::string& directory, const ScreenView& view, int count,
                         std::chrono::milliseconds between, std::vector<ScreenGrab>& grabs);
 
-// How a program puts its frames on the display: drawn in place over the
-// one shown (a grab may hold two frames, torn between them), or each drawn
+// How a program's frames reach the display: drawn in place over the one
+// shown (a grab may hold two frames, torn between them); drawn in place
+// into a copy the kernel puts on the display at its own pace (DRM's fbdev
+// emulation: a grab may hold two frames' rows in any order); or each drawn
 // out of sight and shown whole (page flips: a grab holds one frame).
-enum class FramesShown { drawn_in_place, whole };
+enum class FramesShown { drawn_in_place, copied, whole };
 
 // Expects each grab explained by the first `frames` frames of the host
 // renderer, each later than the one before, each one frame where they are

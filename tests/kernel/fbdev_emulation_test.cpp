@@ -8,9 +8,12 @@
 //   - its start line names the device, the mode, the format and the scale,
 //     and it does not pan, which the emulation shows as black pages;
 //   - grabs of the display, each taken with the machine stopped, hold the
-//     host renderer's frames scaled and widened between black borders, as
-//     a program stopped in the middle of a frame leaves them, later grabs
-//     later frames;
+//     host renderer's frames scaled and widened between black borders,
+//     later grabs later frames: one frame, or the rows of two consecutive
+//     ones in any order, since the emulation copies the program's drawing
+//     to the display at its own pace and the copy and the drawing overtake
+//     each other (on two busy cores a grab held frame n above and below a
+//     band of frame n + 1);
 //   - tty1 is in graphics mode while it plays and in text mode once it has
 //     stopped (status 0 after q, 143 after SIGTERM), and the display shows
 //     the console again, not the last frame.
@@ -136,7 +139,8 @@ TEST_P(FbdevEmulation, PlaysTheHostRenderersFramesAndGivesTheConsoleBack) {
         ASSERT_TRUE(guest.qmp().Grab(guest.scratch() + "/after.ppm", after)) << guest.qmp().problem();
         EXPECT_EQ(NotTheConsole(after), "") << "the display after the stop";
 
-        ExpectGrabsExplained(grabs, guest.scratch(), Name(emulation) + "-" + stop, kFramesCompared);
+        ExpectGrabsExplained(grabs, guest.scratch(), Name(emulation) + "-" + stop, kFramesCompared,
+                             FramesShown::copied);
     }
 }
 

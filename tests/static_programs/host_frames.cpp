@@ -108,6 +108,14 @@ bool SampledExplained(const Frame& sampled, const Frame& older, const Frame& new
     return FirstDifference(sampled.data() + newer_bytes, older.data() + newer_bytes, rest) == rest;
 }
 
+// Whether each pixel of `sampled` is `older`'s or `newer`'s.
+bool SampledEitherOf(const Frame& sampled, const Frame& older, const Frame& newer) {
+    if (older.empty()) return sampled == newer;
+    for (std::size_t at = 0; at < sampled.size(); at += 2)
+        if (sampled.compare(at, 2, newer, at, 2) != 0 && sampled.compare(at, 2, older, at, 2) != 0) return false;
+    return true;
+}
+
 struct Explanation {
     bool explained = false;
     bool whole = false;  // the grab holds `newer` alone
@@ -163,6 +171,28 @@ Explanation Explain(const ScreenGrab& grab, const Frame& older, const Frame& new
     return explanation;
 }
 
+// Whether `newer` and `older` explain the grab in any order of rows, every
+// pixel of the picture held against them: each screen row `newer` up to
+// some pixel and `older` from there, or the other way round.
+Explanation ExplainInAnyOrder(const ScreenGrab& grab, const Frame& older, const Frame& newer) {
+    const ScreenView& v = grab.view;
+    const int width = kScreenWidth * v.scale;
+    Explanation explanation{true, true, 0};
+    for (int y = 0; y < kScreenHeight * v.scale; ++y) {
+        const int newer_first = PixelsShowing(grab, y, newer);
+        if (newer_first == width) continue;
+        if (older.empty()) return {};
+        explanation.whole = false;
+        if (ShowsFrom(grab, y, older, newer_first)) {
+            explanation.newer_rows += newer_first > 0;
+            continue;
+        }
+        if (!ShowsFrom(grab, y, newer, PixelsShowing(grab, y, older))) return {};
+        ++explanation.newer_rows;
+    }
+    return explanation;
+}
+
 // How close the frames read so far came to explaining one grab.
 struct Closest {
     long long frame = -1;
@@ -187,7 +217,7 @@ ScreenGrab GrabOfDemoFramebuffer(const std::string& framebuffer) {
 }
 
 std::vector<HostFrameMatch> MatchHostFrames(const std::string& renderer, const std::vector<ScreenGrab>& grabs,
-                                            long long frames) {
+                                            long long frames, RowOrder order) {
     std::vector<HostFrameMatch> matches(grabs.size());
     std::vector<Frame> sampled(grabs.size());
     std::size_t unexplained = 0;
@@ -216,7 +246,10 @@ std::vector<HostFrameMatch> MatchHostFrames(const std::string& renderer, const s
         for (std::size_t i = 0; i < grabs.size(); ++i) {
             if (matches[i].found || sampled[i].empty()) continue;
             const Explanation explanation =
-                SampledExplained(sampled[i], older, newer) ? Explain(grabs[i], older, newer) : Explanation{};
+                order == RowOrder::any
+                    ? (SampledEitherOf(sampled[i], older, newer) ? ExplainInAnyOrder(grabs[i], older, newer)
+                                                                 : Explanation{})
+                    : (SampledExplained(sampled[i], older, newer) ? Explain(grabs[i], older, newer) : Explanation{});
             if (explanation.whole) {
                 matches[i] = {true, n, 0, ""};
             } else if (explanation.explained) {

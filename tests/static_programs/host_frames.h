@@ -8,7 +8,11 @@
 // 1), each of them from its first pixel to its last: so the screen holds
 // whole bands of two consecutive frames, frame n + 1 above frame n, and
 // between them at most one band torn between the two, in each of its rows
-// frame n + 1 up to some pixel and frame n from there on.
+// frame n + 1 up to some pixel and frame n from there on. A screen the
+// kernel copies from the program's drawing at its own pace (DRM's fbdev
+// emulation) may instead hold the two frames' rows in any order, as the
+// copy and the drawing overtake each other, each row switching between
+// them at most once.
 #pragma once
 
 #include "screen/screen.h"
@@ -37,16 +41,19 @@ struct ScreenGrab {
 // little-endian) as a grab.
 ScreenGrab GrabOfDemoFramebuffer(const std::string& framebuffer);
 
+// The order in which a screen may hold two consecutive frames' rows.
+enum class RowOrder { newer_above_older, any };
+
 struct HostFrameMatch {
     bool found = false;
     long long frame = -1;   // n: the older frame, or the one frame the screen holds whole
-    int newer_rows = 0;     // the screen's rows of frame n + 1 above it, the torn band's counted
+    int newer_rows = 0;     // the screen's rows holding frame n + 1 (above it, the torn band's counted)
     std::string rejection;  // when none is found: the frame that came closest, or what is wrong
 };
 
 // Reads the first `frames` frames of `renderer` (a host build's
 // playfield-render) once and finds for each of `grabs` the first frame, or
-// pair of consecutive frames, that explains it; the matches are in the
-// order of `grabs`.
+// pair of consecutive frames in `order`, that explains it; the matches are
+// in the order of `grabs`.
 std::vector<HostFrameMatch> MatchHostFrames(const std::string& renderer, const std::vector<ScreenGrab>& grabs,
-                                            long long frames);
+                                            long long frames, RowOrder order = RowOrder::newer_above_older);
