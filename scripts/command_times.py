@@ -97,7 +97,7 @@ def main(arguments):
         rows = ["| to | type | took |", "|---|---|---|"]
         took = {}
         for name, purpose, shown, argv, until in COMMANDS:
-            print(f"== {PROGRAM}: {shown.strip('`')}", file=sys.stderr)
+            print(f"== {PROGRAM}: {shown.replace('`', '')}", file=sys.stderr)
             took[name] = duration(timed(clone, name, shown, argv, until))
             rows.append(f"| {purpose} | {shown} | {took[name]} |")
     except Failed as failure:
