@@ -65,7 +65,13 @@ protected:
 
     std::string framebuffer() const { return scratch_ / "fb"; }
     std::string console() const { return scratch_ / "console"; }
-    std::string Console() const { return ReadFile(console()); }
+    // The stand-in empties its file before it writes the new state, so a
+    // read between the two is tried again.
+    std::string Console() const {
+        std::string state;
+        Within(kLimit, [&] { return !(state = ReadFile(console())).empty(); });
+        return state;
+    }
     bool Drawn() const {
         const std::string bytes = ReadFile(framebuffer());
         return bytes.size() == kFrameBytes && !Black(bytes);
