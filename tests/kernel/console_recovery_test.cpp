@@ -74,11 +74,12 @@ protected:
         ASSERT_EQ(guest().TerminalMode(), "graphics") << guest().Console();
     }
 
-    // Expects the display to show the demo playing on.
-    void ExpectPlaying(const std::string& name) {
+    // Expects the display to show the demo playing on, its frames reaching
+    // it as `shown` (by default, DRM's fbdev emulation's copy).
+    void ExpectPlaying(const std::string& name, FramesShown shown = FramesShown::copied) {
         std::vector<ScreenGrab> grabs;
         ASSERT_EQ(GrabDisplay(guest().qmp(), guest().scratch(), View(), 2, 400ms, grabs), "");
-        ExpectGrabsExplained(grabs, guest().scratch(), name, kFramesCompared);
+        ExpectGrabsExplained(grabs, guest().scratch(), name, kFramesCompared, shown);
     }
 
     // Expects tty1 in text mode, its console on the display.
@@ -178,7 +179,7 @@ void ConsoleRecovery::SwitchAwayAndBack(const std::vector<std::string>& argv) {
     ASSERT_EQ(Call({"chvt", "1"}), 0);
     std::this_thread::sleep_for(kSettling);
     EXPECT_EQ(guest().TerminalMode(), "graphics");
-    ExpectPlaying("switched back");
+    ExpectPlaying("switched back", argv == kPlay ? FramesShown::copied : FramesShown::drawn_in_place);
     ASSERT_EQ(guest().Signal("TERM"), "");
     EXPECT_EQ(guest().AwaitExit(kProgram, kStartUpLimit), 128 + SIGTERM);
     ExpectTheConsole("after SIGTERM");

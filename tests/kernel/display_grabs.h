@@ -21,7 +21,7 @@ std::string GrabDisplay(QmpDisplay& display, const std::string& directory, const
 // How a program's frames reach the display: drawn in place over the one
 // shown (a grab may hold two frames, torn between them); drawn in place
 // into a copy the kernel puts on the display at its own pace (DRM's fbdev
-// emulation: a grab may hold two frames' rows in any order); or each drawn
+// emulation: a grab may hold any pixel of two frames); or each drawn
 // out of sight and shown whole (page flips: a grab holds one frame).
 enum class FramesShown { drawn_in_place, copied, whole };
 

@@ -9,11 +9,12 @@
 //     and it does not pan, which the emulation shows as black pages;
 //   - grabs of the display, each taken with the machine stopped, hold the
 //     host renderer's frames scaled and widened between black borders,
-//     later grabs later frames: one frame, or the rows of two consecutive
-//     ones in any order, since the emulation copies the program's drawing
+//     later grabs later frames: one frame, or each pixel of one of two
+//     consecutive ones, since the emulation copies the program's drawing
 //     to the display at its own pace and the copy and the drawing overtake
 //     each other (on two busy cores a grab held frame n above and below a
-//     band of frame n + 1);
+//     band of frame n + 1, and another a row that went from frame n + 1 to
+//     n, back and to n again);
 //   - tty1 is in graphics mode while it plays and in text mode once it has
 //     stopped (status 0 after q, 143 after SIGTERM), and the display shows
 //     the console again, not the last frame.

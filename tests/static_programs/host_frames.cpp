@@ -171,25 +171,26 @@ Explanation Explain(const ScreenGrab& grab, const Frame& older, const Frame& new
     return explanation;
 }
 
-// Whether `newer` and `older` explain the grab in any order of rows, every
-// pixel of the picture held against them: each screen row `newer` up to
-// some pixel and `older` from there, or the other way round.
+// Whether `newer` and `older` explain the grab with each pixel of either,
+// every pixel of the picture held against them.
 Explanation ExplainInAnyOrder(const ScreenGrab& grab, const Frame& older, const Frame& newer) {
     const ScreenView& v = grab.view;
-    const int width = kScreenWidth * v.scale;
     Explanation explanation{true, true, 0};
     for (int y = 0; y < kScreenHeight * v.scale; ++y) {
-        const int newer_first = PixelsShowing(grab, y, newer);
-        if (newer_first == width) continue;
-        if (older.empty()) return {};
-        explanation.whole = false;
-        if (ShowsFrom(grab, y, older, newer_first)) {
-            explanation.newer_rows += newer_first > 0;
-            continue;
+        const std::size_t row = static_cast<std::size_t>(v.top + y) * v.width + v.left;
+        bool newer_here = false, older_here = false;
+        for (int x = 0; x < kScreenWidth * v.scale; ++x) {
+            if (ShowsPixel(grab, row + x, newer, x / v.scale, y / v.scale)) {
+                newer_here = true;
+                continue;
+            }
+            if (older.empty() || !ShowsPixel(grab, row + x, older, x / v.scale, y / v.scale)) return {};
+            older_here = true;
         }
-        if (!ShowsFrom(grab, y, newer, PixelsShowing(grab, y, older))) return {};
-        ++explanation.newer_rows;
+        explanation.whole = explanation.whole && !older_here;
+        explanation.newer_rows += newer_here;
     }
+    if (explanation.whole) explanation.newer_rows = 0;
     return explanation;
 }
 

@@ -10,9 +10,8 @@
 // between them at most one band torn between the two, in each of its rows
 // frame n + 1 up to some pixel and frame n from there on. A screen the
 // kernel copies from the program's drawing at its own pace (DRM's fbdev
-// emulation) may instead hold the two frames' rows in any order, as the
-// copy and the drawing overtake each other, each row switching between
-// them at most once.
+// emulation) may instead hold each pixel of either frame, as the copy and
+// the drawing overtake each other, back and forth, in any row.
 #pragma once
 
 #include "screen/screen.h"
@@ -41,7 +40,8 @@ struct ScreenGrab {
 // little-endian) as a grab.
 ScreenGrab GrabOfDemoFramebuffer(const std::string& framebuffer);
 
-// The order in which a screen may hold two consecutive frames' rows.
+// How a screen may hold two consecutive frames: frame n + 1 above frame
+// n, or any pixel of either.
 enum class RowOrder { newer_above_older, any };
 
 struct HostFrameMatch {

@@ -1,7 +1,7 @@
 // The matching of screens against the host renderer's frames, on grabs
 // made from the renderer's own frames as a 1024x600 screen at scale 2
 // shows them: which arrangements of two consecutive frames each row order
-// explains, and that a row of a third frame is never explained.
+// explains, and that pixels of a third frame are never explained.
 #include "tests/static_programs/host_frames.h"
 
 #include "screen/screen.h"
@@ -30,10 +30,13 @@ std::vector<std::string> RendererFrames() {
     return frames;
 }
 
-// Frame rows of the grab, from one frame.
+// Frame rows of the grab, from one frame; or, where `other` is given,
+// from it and `other` by turns, `run` pixels each.
 struct Band {
     int from_row, to_row;  // frame rows [from, to)
     long long frame;
+    long long other = -1;
+    int run = kScreenWidth;
 };
 
 ScreenGrab GrabOf(const std::vector<std::string>& frames, const std::vector<Band>& bands) {
@@ -41,7 +44,8 @@ ScreenGrab GrabOf(const std::vector<std::string>& frames, const std::vector<Band
     for (const Band& band : bands)
         for (int y = band.from_row; y < band.to_row; ++y)
             for (int x = 0; x < kScreenWidth; ++x) {
-                const std::string& frame = frames[band.frame];
+                const bool other = band.other >= 0 && x / band.run % 2 == 1;
+                const std::string& frame = frames[other ? band.other : band.frame];
                 const std::size_t at = 2 * (static_cast<std::size_t>(y) * kScreenWidth + x);
                 const unsigned pixel = static_cast<unsigned char>(frame[at]) | static_cast<unsigned char>(frame[at + 1])
                                                                                    << 8;
@@ -73,7 +77,9 @@ TEST(HostFrames, ExplainTheArrangementsEachRowOrderAllows) {
         {"the next frame above it", {{0, 100, next}, {100, 240, n}}, true, true},
         {"the next frame below it", {{0, 100, n}, {100, 240, next}}, false, true},
         {"a band of the next frame between two of it", {{0, 140, n}, {140, 160, next}, {160, 240, n}}, false, true},
+        {"rows going from one frame to the other and back", {{0, 240, next, n, 4}}, false, true},
         {"a band of a third frame", {{0, 100, next}, {100, 120, n + 5}, {120, 240, n}}, false, false},
+        {"pixels of a third frame", {{0, 240, next, n + 5, 4}}, false, false},
     };
     std::vector<ScreenGrab> grabs;
     for (const Case& c : cases) grabs.push_back(GrabOf(frames, c.bands));
