@@ -39,6 +39,10 @@ const std::vector<std::string> kPlay = {kProgram, "--device", "/dev/fb0"};
 const std::string kPlayCommand = "/playfield-fb${IFS}--device${IFS}/dev/fb0";
 constexpr auto kStartUpLimit = 20s;
 constexpr auto kSettling = 1s;
+// As on the fbdev emulation (fbdev_emulation_test.cpp), the emulated PC on
+// two busy cores may hold the display still within the first second and a
+// half of play (here at frame 51); the grabs that follow a start wait it out.
+constexpr auto kStartSettling = 3s;
 constexpr auto kRedrawn = 500ms;
 // Once the demo plays, a gamepad plugged in is taken up within a second.
 constexpr auto kTakenUp = 1500ms;
@@ -70,7 +74,7 @@ protected:
     void Play(const std::vector<std::string>& argv = kPlay) {
         ASSERT_EQ(guest().Run(argv), "") << guest().Console();
         ASSERT_TRUE(guest().StartLine(kProgram, kStartUpLimit)) << guest().Console();
-        std::this_thread::sleep_for(kSettling);
+        std::this_thread::sleep_for(kStartSettling);
         ASSERT_EQ(guest().TerminalMode(), "graphics") << guest().Console();
     }
 
