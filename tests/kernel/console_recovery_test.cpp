@@ -39,25 +39,12 @@ const std::vector<std::string> kPlay = {kProgram, "--device", "/dev/fb0"};
 const std::string kPlayCommand = "/playfield-fb${IFS}--device${IFS}/dev/fb0";
 constexpr auto kStartUpLimit = 20s;
 constexpr auto kSettling = 1s;
-// As on the fbdev emulation (fbdev_emulation_test.cpp), the emulated PC on
-// two busy cores may hold the display still within the first second and a
-// half of play (here at frame 51); the grabs that follow a start wait it out.
-constexpr auto kStartSettling = 3s;
 constexpr auto kRedrawn = 500ms;
 // Once the demo plays, a gamepad plugged in is taken up within a second.
 constexpr auto kTakenUp = 1500ms;
 constexpr long long kFramesCompared = 7250;
 
-ScreenView View() {
-    ScreenView view;
-    view.width = 1024;
-    view.height = 600;
-    view.left = 192;
-    view.top = 60;
-    view.scale = 2;
-    view.red_bits = view.green_bits = view.blue_bits = 8;
-    return view;
-}
+ScreenView View() { return ViewOfDisplay({1024, 600}, 2, 192, 60); }
 
 class ConsoleRecovery : public testing::Test {
 protected:

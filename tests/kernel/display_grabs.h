@@ -5,12 +5,31 @@
 // has stopped, see the console there again.
 #pragma once
 
+#include "tests/kernel/guest.h"
 #include "tests/kernel/qmp_display.h"
 #include "tests/static_programs/host_frames.h"
 
 #include <chrono>
 #include <string>
 #include <vector>
+
+// How long a test lets the demo play after its start before it grabs: the
+// emulated PC on two busy cores has held the display still for a second or
+// more within the first second and a half of play (at frames 34 to 75).
+inline constexpr std::chrono::seconds kStartSettling{3};
+
+// How a guest's display of `size`, 8 bits a channel, shows the picture at
+// `scale` with its top left corner at (`left`, `top`).
+inline ScreenView ViewOfDisplay(const DisplaySize& size, int scale, int left, int top) {
+    ScreenView view;
+    view.width = size.width;
+    view.height = size.height;
+    view.left = left;
+    view.top = top;
+    view.scale = scale;
+    view.red_bits = view.green_bits = view.blue_bits = 8;
+    return view;
+}
 
 // `count` grabs, `between` apart, through PPM files in `directory`, each
 // seen as `view` (a grab of another size is a problem): an empty string,

@@ -35,10 +35,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kProgram = "/playfield-fb";
-// Three times in some dozen runs, all on the emulated PC on two busy
-// cores, the display stood still for a second or more within the first
-// second and a half of play (at frames 34 to 75); later it has not.
-constexpr auto kSettling = 3s;
 constexpr auto kStartUpLimit = 20s;
 constexpr auto kConsoleRedrawn = 500ms;
 constexpr int kGrabs = 4;
@@ -87,14 +83,7 @@ std::vector<Emulation> OnThisMachine(const std::vector<Emulation>& cases) {
 }
 
 ScreenView ViewOf(const Emulation& emulation) {
-    ScreenView view;
-    view.width = emulation.size.width;
-    view.height = emulation.size.height;
-    view.left = emulation.left;
-    view.top = emulation.top;
-    view.scale = emulation.scale;
-    view.red_bits = view.green_bits = view.blue_bits = 8;
-    return view;
+    return ViewOfDisplay(emulation.size, emulation.scale, emulation.left, emulation.top);
 }
 
 class FbdevEmulation : public testing::TestWithParam<Emulation> {
@@ -123,7 +112,7 @@ TEST_P(FbdevEmulation, PlaysTheHostRenderersFramesAndGivesTheConsoleBack) {
             << *start;
         EXPECT_EQ(start->find("panning"), std::string::npos) << *start;
 
-        std::this_thread::sleep_for(kSettling);
+        std::this_thread::sleep_for(kStartSettling);
         std::vector<ScreenGrab> grabs;
         ASSERT_EQ(GrabDisplay(guest.qmp(), guest.scratch(), ViewOf(emulation), kGrabs, kBetweenGrabs, grabs), "");
         EXPECT_EQ(guest.TerminalMode(), "graphics");

@@ -45,10 +45,6 @@ using namespace std::chrono_literals;
 const std::string kProgram = "/playfield-fb";
 const std::string kCard = "/dev/dri/card0";
 constexpr auto kStartUpLimit = 20s;
-// As on the fbdev emulation (fbdev_emulation_test.cpp): the emulated PC on
-// two busy cores has let the display stand still within the first second
-// and a half of play.
-constexpr auto kSettling = 3s;
 constexpr auto kBetweenGrabs = 1s;
 // From a key or a button pressed to its frame on the display.
 constexpr auto kSeekShown = 700ms;
@@ -70,16 +66,7 @@ const PlayedMode kAnother{{800, 600}, 2, 80, 60};
 
 std::string SizeText(const DisplaySize& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
-ScreenView ViewOf(const PlayedMode& mode) {
-    ScreenView view;
-    view.width = mode.size.width;
-    view.height = mode.size.height;
-    view.left = mode.left;
-    view.top = mode.top;
-    view.scale = mode.scale;
-    view.red_bits = view.green_bits = view.blue_bits = 8;
-    return view;
-}
+ScreenView ViewOf(const PlayedMode& mode) { return ViewOfDisplay(mode.size, mode.scale, mode.left, mode.top); }
 
 // The format the program picks of those virtio-gpu's primary plane offers:
 // its four-character code as the kernel's state writes it, and its name in
@@ -201,7 +188,7 @@ protected:
     void AwaitPlaying(const PlayedMode& mode) {
         const std::optional<std::string> start = guest().StartLine(kProgram, kStartUpLimit);
         ASSERT_TRUE(start) << guest().Console();
-        std::this_thread::sleep_for(kSettling);
+        std::this_thread::sleep_for(kStartSettling);
         ExpectStartLineOfWhatIsShown(*start, mode);
     }
 
